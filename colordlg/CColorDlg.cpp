@@ -1,0 +1,96 @@
+// The dialog object over the palette dialog module.
+#include <kivcolorsrvc/CColorDlg.h>
+
+#include <kivcolorsrvc/ColorDlg.h>
+
+#include <cstddef>
+
+// The fields follow the two table pointers of the bases, in this order.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+struct CColorDlgLayout {
+    static_assert(offsetof(CColorDlg, shown) == 2 * sizeof(void*), "field order");
+    static_assert(offsetof(CColorDlg, parentWidget) > offsetof(CColorDlg, shown), "field order");
+    static_assert(offsetof(CColorDlg, dlgCb) > offsetof(CColorDlg, parentWidget), "field order");
+};
+#pragma GCC diagnostic pop
+
+// Out of line on purpose: a static inside an inline function would become a
+// unique global symbol and keep the library from being unloaded.
+NSimpleColorDlg::IColorDlg* NSimpleColorDlg::IColorDlg::Instance() {
+    // Constructed at the first call, destroyed when the library is unloaded,
+    // before the module state that was constructed at load.
+    static CColorDlg dialog;
+    return &dialog;
+}
+
+CColorDlg::CColorDlg() : shown(false), parentWidget(nullptr), dlgCb(nullptr) {}
+
+CColorDlg::~CColorDlg() {
+    ColorDlg_OnDestroy();
+}
+
+void CColorDlg::Parent(void* parent) {
+    parentWidget = static_cast<Widget>(parent);
+}
+
+namespace {
+
+// Before the first nearest-color or next-color request, has the module build
+// the dialog without showing it; the status stays in the module's record.
+void BuildOnce(bool& shown, Widget parent) {
+    if (shown) return;
+    ColorDlg_ShowDialog(parent, nullptr);
+    shown = true;
+}
+
+}  // namespace
+
+int CColorDlg::GetColorPixmap(NSimpleColorDlg::uCOLOR& color) {
+    BuildOnce(shown, parentWidget);
+    NColorTypes::sRGBCOLOR rgb;
+    rgb(color.red, color.green, color.blue);
+    unsigned long pixmap = 0;
+    const int status = ColorDlg_GetColorPixmap(rgb, pixmap);
+    if (status == 0) {
+        color.red = rgb.red;
+        color.green = rgb.green;
+        color.blue = rgb.blue;
+        color.pixmap = pixmap;
+    }
+    return status;
+}
+
+void CColorDlg::GetNextColor(NSimpleColorDlg::uCOLOR& color) {
+    BuildOnce(shown, parentWidget);
+    NColorTypes::sRGBCOLOR rgb;
+    rgb(color.red, color.green, color.blue);
+    unsigned long pixmap = color.pixmap;
+    ColorDlg_GetNextColor(rgb, pixmap);
+    color.red = rgb.red;
+    color.green = rgb.green;
+    color.blue = rgb.blue;
+    color.pixmap = pixmap;
+}
+
+int CColorDlg::Show(NSimpleColorDlg::IColorDlgCb* callback) {
+    dlgCb = callback;
+    const int status =
+        ColorDlg_ShowDialog(parentWidget, static_cast<NColorTypes::IXmColorBtnCb*>(this));
+    shown = true;
+    return status;
+}
+
+void CColorDlg::Hide() {
+    ColorDlg_HideDialog();
+}
+
+void CColorDlg::OnClickColorBtn(const NColorTypes::sRGBCOLOR& color, unsigned long pixmap) {
+    if (dlgCb == nullptr) return;
+    NSimpleColorDlg::uCOLOR picked;
+    picked.red = color.red;
+    picked.green = color.green;
+    picked.blue = color.blue;
+    picked.pixmap = pixmap;
+    dlgCb->OnSelectColor(picked);
+}

@@ -1,0 +1,141 @@
+// The dialog module's operations: showing and hiding, button creation, the
+// palette queries, the error record and the host geometry calls.
+#include <kivcolorsrvc/ColorDlg.h>
+
+#include <cmath>
+#include <new>
+
+#include <kivcolorsrvc/XdefaultsDimension.h>
+#include <kivcolorsrvc/XmColorBtn.h>
+
+#include "colordlg/ColorDlgP.h"
+
+using NColorDlg::g_colorDlgXmState;
+using NXmColorBtn::CXmColorBtn;
+
+namespace {
+
+const char kAppName[] = "vorbenix";
+const char kGeometryKey[] = "ColorDialog";
+
+const char kErrTextAllocation[] = "Memory Allocation failure while creating Color Buttons.";
+const char kErrTextInitTwice[] = "Cannot Initilialize the Color Dialog more than once.";
+const char kErrTextInvalidParent[] = "The specified parent Widget is invalid.";
+
+constexpr int kColumns = 8;
+
+bool g_firstShow = true;
+bool g_geometryRestored = false;
+int g_nextColor = 1;
+
+int RecordError(int code, const char* text) {
+    g_colorDlgXmState.lastError = code;
+    g_colorDlgXmState.lastErrorMsg = text;
+    return code;
+}
+
+}  // namespace
+
+int ColorDlg_Initialize() {
+    NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
+    if (state.initialized) return RecordError(kColorDlgErrNoButtons, kErrTextInitTwice);
+    if (state.buttons != nullptr) return 0;
+
+    state.buttons = new (std::nothrow) CXmColorBtn[state.buttonCount];
+    if (state.buttons == nullptr) return RecordError(kColorDlgErrAllocation, kErrTextAllocation);
+
+    for (int j = 0; j < state.buttonCount; ++j) {
+        CXmColorBtn& button = state.buttons[j];
+        button(&state);
+        NXmColorBtn::sNEIGHBORS neighbors;
+        neighbors.top =
+            (j / kColumns != 0) ? state.buttons[j - kColumns].GetWnd() : wColorDlg_PaletteForm;
+        neighbors.left =
+            (j % kColumns != 0) ? state.buttons[j - 1].GetWnd() : wColorDlg_PaletteForm;
+        neighbors.right = nullptr;
+        neighbors.bottom = nullptr;
+        // A single button's failure is not reported; it stays without a widget.
+        button.CreateBtn(wColorDlg_PaletteForm, neighbors, g_colorDlgPalette[j]);
+    }
+    return 0;
+}
+
+int ColorDlg_ShowDialog(Widget parent, NColorTypes::IXmColorBtnCb* cb) {
+    g_colorDlgXmState.listener = cb;
+
+    if (g_firstShow) {
+        if (parent == nullptr) return RecordError(kColorDlgErrInvalidParent, kErrTextInvalidParent);
+        create_wColorDlg_Shell(parent);
+        g_firstShow = false;
+        if (ColorDlg_Initialize() != 0) return g_colorDlgXmState.lastError;
+        g_colorDlgXmState.initialized = true;
+        if (cb == nullptr) return 0;
+    } else {
+        if (cb == nullptr) return 0;
+        if (XtIsManaged(wColorDlg_MainForm)) {
+            XRaiseWindow(XtDisplay(wColorDlg_Shell), XtWindow(wColorDlg_Shell));
+            return 0;
+        }
+    }
+
+    XtManageChild(wColorDlg_MainForm);
+    if (!g_geometryRestored) {
+        GetXdefaultsWidgetDimension(kAppName, kGeometryKey, wColorDlg_Shell, 0);
+        g_geometryRestored = true;
+    }
+    return 0;
+}
+
+void ColorDlg_HideDialog() {
+    if (g_colorDlgXmState.initialized) XtUnmanageChild(wColorDlg_MainForm);
+}
+
+int ColorDlg_GetColorPixmap(NColorTypes::sRGBCOLOR& color, unsigned long& pixmap) {
+    const NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
+    if (state.buttons == nullptr) return kColorDlgErrNoButtons;
+
+    double bestDistance = 510.0;
+    int best = 0;
+    for (int i = 0; i < state.buttonCount; ++i) {
+        const double dr = static_cast<int>(color.red) - g_colorDlgPalette[i].red;
+        const double dg = static_cast<int>(color.green) - g_colorDlgPalette[i].green;
+        const double db = static_cast<int>(color.blue) - g_colorDlgPalette[i].blue;
+        const double d = std::sqrt(dr * dr + dg * dg + db * db);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    pixmap = state.buttons[best].GetPixmap();
+    color = g_colorDlgPalette[best];
+    return 0;
+}
+
+void ColorDlg_GetNextColor(NColorTypes::sRGBCOLOR& color, unsigned long& pixmap) {
+    const NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
+    if (state.buttons == nullptr) return;
+
+    color = g_colorDlgPalette[g_nextColor];
+    pixmap = state.buttons[g_nextColor].GetPixmap();
+    // Column 0 (white, the greys, black) is skipped: 28 colors per cycle.
+    ++g_nextColor;
+    if (g_nextColor == NColorDlg::CColorDlgXmState::kPaletteSize)
+        g_nextColor = 1;
+    else if (g_nextColor % kColumns == 0)
+        ++g_nextColor;
+}
+
+int ColorDlg_GetLastError() {
+    return g_colorDlgXmState.lastError;
+}
+
+const char* ColorDlg_GetLastErrorMsg() {
+    return g_colorDlgXmState.lastErrorMsg.c_str();
+}
+
+void ColorDlg_OnDestroy() {
+    if (g_geometryRestored) SetXdefaultsWidgetDimension(kAppName, kGeometryKey, wColorDlg_Shell);
+}
+
+void ColorDlg_OnUnmapMainForm(Widget /*widget*/, XtPointer /*clientData*/, XtPointer /*callData*/) {
+}

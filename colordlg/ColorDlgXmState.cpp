@@ -1,0 +1,36 @@
+// The dialog module's state object: owner of the color buttons and
+// forwarder of their clicks.
+#include "colordlg/ColorDlgP.h"
+
+#include <cstddef>
+
+#include <kivcolorsrvc/XmColorBtn.h>
+
+#include "colordlg/StaticInitOrder.h"
+
+namespace NColorDlg {
+
+static_assert(sizeof(CColorDlgXmState::lastError) == 4, "lastError is 32-bit");
+static_assert(sizeof(CColorDlgXmState::buttonCount) == 2, "buttonCount is unsigned 16-bit");
+
+CColorDlgXmState g_colorDlgXmState KIV_INIT_ORDER(KIV_INIT_PRIORITY_COLORDLG_STATE);
+
+CColorDlgXmState::CColorDlgXmState()
+    : initialized(false),
+      buttonCount(kPaletteSize),
+      lastError(0),
+      buttons(nullptr),
+      listener(nullptr),
+      lastErrorMsg() {}
+
+CColorDlgXmState::~CColorDlgXmState() {
+    // delete[] destroys the elements from the last to the first; each frees its pixmap.
+    delete[] buttons;
+    buttons = nullptr;
+}
+
+void CColorDlgXmState::OnClickColorBtn(const NColorTypes::sRGBCOLOR& color, unsigned long pixmap) {
+    if (listener != nullptr && listener != this) listener->OnClickColorBtn(color, pixmap);
+}
+
+}  // namespace NColorDlg

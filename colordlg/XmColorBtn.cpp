@@ -1,0 +1,180 @@
+// The color swatch button: creation of the push button, the XPM swatch text
+// and the pixmap made from it, and click reporting.
+#include <kivcolorsrvc/XmColorBtn.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <X11/xpm.h>
+#include <Xm/PushB.h>
+#include <Xm/Xm.h>
+
+namespace NXmColorBtn {
+
+struct CXmColorBtnLayout {
+    static_assert(sizeof(CXmColorBtn::errCode) == 4, "errCode is 32-bit");
+    static_assert(offsetof(CXmColorBtn, errCode) == 0, "field order");
+    static_assert(offsetof(CXmColorBtn, errMsg) > offsetof(CXmColorBtn, errCode), "field order");
+    static_assert(offsetof(CXmColorBtn, pixmap) > offsetof(CXmColorBtn, errMsg), "field order");
+    static_assert(offsetof(CXmColorBtn, button) > offsetof(CXmColorBtn, pixmap), "field order");
+    static_assert(offsetof(CXmColorBtn, display) > offsetof(CXmColorBtn, button), "field order");
+    static_assert(offsetof(CXmColorBtn, color) > offsetof(CXmColorBtn, display), "field order");
+    static_assert(offsetof(CXmColorBtn, callback) > offsetof(CXmColorBtn, color), "field order");
+    static_assert(sizeof(CXmColorBtn::pixmap) == sizeof(Pixmap), "pixmap holds an X pixmap id");
+};
+
+namespace {
+
+const char kErrTextCreatedTwice[] = "Cannot create a button more than once.";
+const char kErrTextNoParent[] = "Cannot create a button without a parent form.";
+const char kErrTextXpmAllocation[] = "Memory allocation failure while generating Xpm Data.";
+const char kErrTextNoXpmAddress[] = "Invalid address to return Xpm Data.";
+
+// Attachment arguments for one side of the button (one or two Args).
+void AddAttachment(Arg* args, Cardinal& n, Widget parent, Widget neighbor, String attachment,
+                   String widgetResource) {
+    if (neighbor == nullptr) {
+        XtSetArg(args[n], attachment, XmATTACH_NONE);
+        ++n;
+    } else if (neighbor == parent) {
+        XtSetArg(args[n], attachment, XmATTACH_FORM);
+        ++n;
+    } else {
+        XtSetArg(args[n], attachment, XmATTACH_WIDGET);
+        ++n;
+        XtSetArg(args[n], widgetResource, neighbor);
+        ++n;
+    }
+}
+
+// The last four upper-case hex digits of component * 257, that is the low
+// 16 bits, which scales an 8-bit intensity to an X color channel.
+void ComponentToHex(short component, char out[5]) {
+    char text[12];  // "000" + up to 8 digits + NUL: the product always fits whole
+    const std::int32_t product = static_cast<std::int32_t>(component) * 257;
+    std::snprintf(text, sizeof text, "000%X", static_cast<unsigned int>(product));
+    const std::size_t len = std::strlen(text);
+    std::memcpy(out, text + len - 4, 5);
+}
+
+}  // namespace
+
+CXmColorBtn::CXmColorBtn()
+    : errCode(0),
+      errMsg(),
+      pixmap(XmUNSPECIFIED_PIXMAP),
+      button(nullptr),
+      display(nullptr),
+      color{0, 0, 0},
+      callback(nullptr) {}
+
+CXmColorBtn::~CXmColorBtn() {
+    if (pixmap != XmUNSPECIFIED_PIXMAP) XFreePixmap(display, pixmap);
+}
+
+void CXmColorBtn::operator()(NColorTypes::IXmColorBtnCb* receiver) {
+    callback = receiver;
+}
+
+int CXmColorBtn::CreateBtn(Widget parent, sNEIGHBORS& neighbors,
+                           const NColorTypes::sRGBCOLOR& rgb) {
+    if (button != nullptr) return Fail(kErrCreatedTwice, kErrTextCreatedTwice);
+    if (parent == nullptr) return Fail(kErrInvalidArgument, kErrTextNoParent);
+
+    display = XtDisplay(parent);
+
+    Arg args[9];
+    Cardinal n = 0;
+    AddAttachment(args, n, parent, neighbors.left, XmNleftAttachment, XmNleftWidget);
+    AddAttachment(args, n, parent, neighbors.top, XmNtopAttachment, XmNtopWidget);
+    AddAttachment(args, n, parent, neighbors.right, XmNrightAttachment, XmNrightWidget);
+    AddAttachment(args, n, parent, neighbors.bottom, XmNbottomAttachment, XmNbottomWidget);
+    XtSetArg(args[n], XmNlabelType, XmPIXMAP);
+    ++n;
+    Widget pushButton = XmCreatePushButton(parent, const_cast<char*>("."), args, n);
+
+    char** xpm = nullptr;
+    const int lineCount = ColorToXpmData(rgb, &xpm);
+    if (lineCount <= 0) return errCode;
+
+    // A pixmap that libXpm did not create is never recorded, so that the
+    // destructor frees only ids that a creation produced.
+    Pixmap swatch = XmUNSPECIFIED_PIXMAP;
+    const int status = XpmCreatePixmapFromData(display, RootWindow(display, DefaultScreen(display)),
+                                               xpm, &swatch, nullptr, nullptr);
+    if (status < XpmSuccess || swatch == None) swatch = XmUNSPECIFIED_PIXMAP;
+
+    Arg label[1];
+    XtSetArg(label[0], XmNlabelPixmap, swatch);
+    XtSetValues(pushButton, label, 1);
+
+    button = pushButton;
+    pixmap = swatch;
+    XtAddCallback(pushButton, XmNactivateCallback, XmColorBtn_OnClickBtn, this);
+    XtManageChild(pushButton);
+
+    FreeXpmData(xpm, lineCount);
+    color = rgb;
+    return 0;
+}
+
+int CXmColorBtn::ColorToXpmData(const NColorTypes::sRGBCOLOR& rgb, char*** data) {
+    if (data == nullptr) return Fail(kErrInvalidArgument, kErrTextNoXpmAddress);
+    *data = nullptr;
+
+    char** lines = new (std::nothrow) char*[kXpmLineCount];
+    if (lines == nullptr) return Fail(kErrXpmAllocation, kErrTextXpmAllocation);
+    for (int k = 0; k < kXpmLineCount; ++k) {
+        lines[k] = new (std::nothrow) char[kXpmLineSize];
+        if (lines[k] == nullptr) {
+            FreeXpmData(lines, k);
+            return Fail(kErrXpmAllocation, kErrTextXpmAllocation);
+        }
+    }
+
+    for (int row = 2; row < kXpmLineCount; ++row) {
+        std::memset(lines[row], '.', kSwatchSize);
+        lines[row][kSwatchSize] = '\0';
+    }
+    std::snprintf(lines[0], kXpmLineSize, "%d %d 1 1", kSwatchSize, kSwatchSize);
+
+    char red[5], green[5], blue[5];
+    ComponentToHex(rgb.red, red);
+    ComponentToHex(rgb.green, green);
+    ComponentToHex(rgb.blue, blue);
+    std::snprintf(lines[1], kXpmLineSize, ". c #%s%s%s", red, green, blue);
+
+    *data = lines;
+    return kXpmLineCount;
+}
+
+void CXmColorBtn::FreeXpmData(char** data, int count) {
+    if (data == nullptr) return;
+    for (int k = 0; k < count; ++k) {
+        delete[] data[k];
+        data[k] = nullptr;
+    }
+    delete[] data;
+}
+
+void CXmColorBtn::OnClick() {
+    if (callback != nullptr) callback->OnClickColorBtn(color, pixmap);
+}
+
+Widget CXmColorBtn::GetWnd() {
+    return button;
+}
+
+unsigned long CXmColorBtn::GetPixmap() {
+    return pixmap;
+}
+
+}  // namespace NXmColorBtn
+
+void XmColorBtn_OnClickBtn(Widget /*widget*/, XtPointer clientData, XtPointer /*callData*/) {
+    if (clientData == nullptr) return;
+    static_cast<NXmColorBtn::CXmColorBtn*>(clientData)->OnClick();
+}

@@ -1,0 +1,81 @@
+// The palette dialog module: the "Color Selection" dialog with its 32 color
+// swatches, the widget variables that hold its tree, and the module's state.
+#ifndef KIVCOLORSRVC_COLORDLG_H
+#define KIVCOLORSRVC_COLORDLG_H
+
+#include <cstdint>
+#include <string>
+
+#include <X11/Intrinsic.h>
+
+#include <kivcolorsrvc/ColorTypes.h>
+#include <kivcolorsrvc/Export.h>
+
+namespace NXmColorBtn {
+class CXmColorBtn;
+}
+
+// Failure codes of the dialog module.
+enum {
+    kColorDlgErrAllocation = -121,    // the button array cannot be allocated
+    kColorDlgErrNoButtons = -122,     // buttons created twice, or none exist yet
+    kColorDlgErrInvalidParent = -123  // first showing without a parent widget
+};
+
+// The dialog's widgets, null until the dialog is built.
+KIVCOLORSRVC_API extern Widget wColorDlg_Shell;        // the dialog shell
+KIVCOLORSRVC_API extern Widget wColorDlg_MainForm;     // managed while shown
+KIVCOLORSRVC_API extern Widget wColorDlg_PaletteForm;  // holds the swatches
+
+// Makes `cb` the click listener (null drops clicks). The first call with a
+// parent builds the dialog under it; a non-null `cb` shows the dialog, or
+// raises it when it is already shown. 0, or a negative code.
+KIVCOLORSRVC_API int ColorDlg_ShowDialog(Widget parent, NColorTypes::IXmColorBtnCb* cb);
+// Hides a built dialog; does nothing before the buttons exist.
+KIVCOLORSRVC_API void ColorDlg_HideDialog();
+// Replaces `color` by the nearest palette color and writes its swatch
+// pixmap. 0, or -122 (not recorded) while no buttons exist.
+KIVCOLORSRVC_API int ColorDlg_GetColorPixmap(NColorTypes::sRGBCOLOR& color, unsigned long& pixmap);
+// Writes the next color of the 28-color cycle and its swatch pixmap; writes
+// nothing while no buttons exist.
+KIVCOLORSRVC_API void ColorDlg_GetNextColor(NColorTypes::sRGBCOLOR& color, unsigned long& pixmap);
+// The last recorded failure: 0 and "" while nothing has failed.
+KIVCOLORSRVC_API int ColorDlg_GetLastError();
+KIVCOLORSRVC_API const char* ColorDlg_GetLastErrorMsg();
+// Has the host save the dialog geometry, if it was restored at a showing.
+KIVCOLORSRVC_API void ColorDlg_OnDestroy();
+// Unmap callback of the main form; does nothing.
+KIVCOLORSRVC_API void ColorDlg_OnUnmapMainForm(Widget widget, XtPointer clientData,
+                                               XtPointer callData);
+// Builds the widget tree under `parent` and stores the widget variables.
+KIVCOLORSRVC_API void create_wColorDlg_Shell(Widget parent);
+
+namespace NColorDlg {
+
+// The module's state: one object per process, the click receiver of every
+// color button, forwarding clicks to the listener of the latest showing.
+class KIVCOLORSRVC_API CColorDlgXmState : public NColorTypes::IXmColorBtnCb {
+  public:
+    static constexpr std::uint16_t kPaletteSize = 32;
+
+    CColorDlgXmState();
+    // Destroys the buttons (last to first), which frees their pixmaps.
+    ~CColorDlgXmState();
+
+    CColorDlgXmState(const CColorDlgXmState&) = delete;
+    CColorDlgXmState& operator=(const CColorDlgXmState&) = delete;
+
+    void OnClickColorBtn(const NColorTypes::sRGBCOLOR& color, unsigned long pixmap) override;
+
+    // Fields are the module's own; its functions read and write them directly.
+    bool initialized;                      // the first showing created the buttons
+    std::uint16_t buttonCount;             // always kPaletteSize
+    std::int32_t lastError;                // code of the last recorded failure
+    NXmColorBtn::CXmColorBtn* buttons;     // buttonCount buttons, owned
+    NColorTypes::IXmColorBtnCb* listener;  // receiver of forwarded clicks
+    std::string lastErrorMsg;              // text of the last recorded failure
+};
+
+}  // namespace NColorDlg
+
+#endif  // KIVCOLORSRVC_COLORDLG_H

@@ -1,0 +1,27 @@
+// Geometry functions that the HOST application must define and export (link
+// the host with -rdynamic). The library calls them; it never defines them.
+#ifndef KIVCOLORSRVC_XDEFAULTSDIMENSION_H
+#define KIVCOLORSRVC_XDEFAULTSDIMENSION_H
+
+#include <X11/Intrinsic.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Applies to `widget` the x, y, width and height that the host keeps in its
+// X resource defaults for (appName, key). The library passes "vorbenix",
+// "ColorDialog", the dialog shell and flags 0, once per process right after
+// the dialog is first shown. The result is not read.
+int GetXdefaultsWidgetDimension(const char* appName, const char* key, Widget widget, int flags);
+
+// Stores the current x, y, width and height of `widget` under (appName, key)
+// for the next run. Called when the library is unloaded, only if the
+// geometry was restored before. The result is not read.
+int SetXdefaultsWidgetDimension(const char* appName, const char* key, Widget widget);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif  // KIVCOLORSRVC_XDEFAULTSDIMENSION_H

@@ -1,0 +1,15 @@
+// Everything a host developer includes to use libkivcolorsrvc.
+#ifndef KIVCOLORSRVC_KIVCOLORSRVC_ALL_H
+#define KIVCOLORSRVC_KIVCOLORSRVC_ALL_H
+
+#include <kivcolorsrvc/ColorTypes.h>
+#include <kivcolorsrvc/XmColorBtn.h>
+#include <kivcolorsrvc/ColorDlg.h>
+#include <kivcolorsrvc/CColorDlg.h>
+#include <kivcolorsrvc/ColorDlgLinks.h>
+#include <kivcolorsrvc/KivColorSrvc.h>
+#include <kivcolorsrvc/KivPluginHost.h>
+#include <kivcolorsrvc/XdefaultsDimension.h>
+#include <kivcolorsrvc/ProjectVersion.h>
+
+#endif  // KIVCOLORSRVC_KIVCOLORSRVC_ALL_H

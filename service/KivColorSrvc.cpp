@@ -1,0 +1,84 @@
+// The color picker service: initialisation against the host, launching the
+// dialog, and relaying picked colors to the client.
+#include "service/KivColorSrvcP.h"
+
+#include <cstddef>
+
+#include <kivcolorsrvc/KivPluginHost.h>
+
+#include "colordlg/StaticInitOrder.h"
+
+namespace NKivExtColorSrvc {
+
+namespace {
+const char kErrTextNoMenuService[] = "Cannot obtain KivMenuService.";
+const char kErrTextNoDialog[] = "Cannot create the color dialog.";
+}  // namespace
+
+// Fields follow the error record and the two interface table pointers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+struct CKivColorSrvcLayout {
+    static_assert(offsetof(CKivColorSrvc, initData) >= sizeof(NError::IError) + 2 * sizeof(void*),
+                  "field order");
+    static_assert(offsetof(CKivColorSrvc, initText) > offsetof(CKivColorSrvc, initData),
+                  "field order");
+    static_assert(offsetof(CKivColorSrvc, dialog) > offsetof(CKivColorSrvc, initText),
+                  "field order");
+    static_assert(offsetof(CKivColorSrvc, pickerCb) > offsetof(CKivColorSrvc, dialog),
+                  "field order");
+};
+#pragma GCC diagnostic pop
+
+CKivColorSrvc g_colorSrvc KIV_INIT_ORDER(KIV_INIT_PRIORITY_COLOR_SERVICE);
+
+CKivColorSrvc::CKivColorSrvc()
+    : initData(nullptr), initText(), dialog(nullptr), pickerCb(nullptr) {}
+
+CKivColorSrvc::~CKivColorSrvc() = default;
+
+int CKivColorSrvc::OnInitKivPlugin(const char* text, void* data, void* host) {
+    initText = (text != nullptr) ? text : "";
+    initData = data;
+
+    // A null host has no menu service to give.
+    auto* pluginHost = static_cast<IKivPluginHost*>(host);
+    void* menu = (pluginHost != nullptr) ? pluginHost->GetService(kMenuServiceId) : nullptr;
+    if (menu == nullptr) return OnError(kErrNoMenuService, kErrTextNoMenuService);
+
+    dialog = NSimpleColorDlg::IColorDlg::Instance();
+    if (dialog == nullptr) return OnError(kErrNoDialog, kErrTextNoDialog);
+
+    dialog->Parent(static_cast<IKivMenuService*>(menu)->GetParentWidget());
+    pluginHost->RegisterService(kColorPickerServiceName,
+                                static_cast<void*>(static_cast<IKivColorSrvc*>(this)));
+    return 0;
+}
+
+void CKivColorSrvc::OnExecuteKivPlugin(int /*command*/, void* /*data*/) {}
+
+void CKivColorSrvc::OnCloseKivPlugin() {}
+
+int CKivColorSrvc::GetErrCode() {
+    return errCode;
+}
+
+const char* CKivColorSrvc::GetErrMsg() {
+    return LookupErrMsg();
+}
+
+int CKivColorSrvc::LaunchColorPicker(IColorPickerCb* callback) {
+    // Without a dialog the launch fails, and says so in its result too.
+    if (dialog == nullptr) return OnError(kErrNoDialog, kErrTextNoDialog);
+    pickerCb = callback;
+    return dialog->Show(static_cast<NSimpleColorDlg::IColorDlgCb*>(this));
+}
+
+void CKivColorSrvc::OnSelectColor(const NSimpleColorDlg::uCOLOR& color) {
+    if (pickerCb == nullptr) return;
+    NColorTypes::sRGBCOLOR rgb;
+    rgb(color.red, color.green, color.blue);
+    pickerCb->OnColorPicked(rgb);
+}
+
+}  // namespace NKivExtColorSrvc

@@ -1,0 +1,51 @@
+// The color picker service object behind the plug-in entry points.
+#ifndef KIVCOLORSRVC_KIVCOLORSRVCP_H
+#define KIVCOLORSRVC_KIVCOLORSRVCP_H
+
+#include <string>
+
+#include <kivcolorsrvc/ColorTypes.h>
+#include <kivcolorsrvc/KivColorSrvc.h>
+
+#include "service/Error.h"
+
+namespace NKivExtColorSrvc {
+
+// Bases in this order: the error record (primary table: OnError, the
+// destructor, then this class's own GetErrCode, GetErrMsg,
+// LaunchColorPicker, OnSelectColor), the host-facing IKivColorSrvc, and
+// the dialog's IColorDlgCb.
+class CKivColorSrvc : public NError::IError,
+                      public IKivColorSrvc,
+                      public NSimpleColorDlg::IColorDlgCb {
+  public:
+    CKivColorSrvc();
+    ~CKivColorSrvc() override;
+
+    CKivColorSrvc(const CKivColorSrvc&) = delete;
+    CKivColorSrvc& operator=(const CKivColorSrvc&) = delete;
+
+    int OnInitKivPlugin(const char* text, void* data, void* host);
+    void OnExecuteKivPlugin(int command, void* data);
+    void OnCloseKivPlugin();
+
+    int GetErrCode() override;
+    const char* GetErrMsg() override;
+    int LaunchColorPicker(IColorPickerCb* callback) override;
+    void OnSelectColor(const NSimpleColorDlg::uCOLOR& color) override;
+
+  private:
+    friend struct CKivColorSrvcLayout;
+
+    void* initData;                      // stored for the host, never read
+    std::string initText;                // copy of the last InitKivPlugin text
+    NSimpleColorDlg::IColorDlg* dialog;  // from IColorDlg::Instance(), not owned
+    IColorPickerCb* pickerCb;            // client of the last launch, not owned
+};
+
+// The one service object.
+extern CKivColorSrvc g_colorSrvc;
+
+}  // namespace NKivExtColorSrvc
+
+#endif  // KIVCOLORSRVC_KIVCOLORSRVCP_H
