@@ -1,0 +1,79 @@
+// Starts and stops a private Xvfb.
+#include "XServer.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kivtest {
+
+std::string XServer::Start(std::string& error) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        error = std::strerror(errno);
+        return "";
+    }
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ < 0) {
+        error = std::strerror(errno);
+        return "";
+    }
+    if (pid_ == 0) {
+        // The server must not outlive a test program that crashed.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(1);
+        close(fds[0]);
+        // -displayfd needs the descriptor to survive exec.
+        int fd = dup(fds[1]);
+        std::string fdText = std::to_string(fd);
+        int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0 && std::getenv("KIV_TEST_XVFB_VERBOSE") == nullptr) {
+            dup2(devnull, STDOUT_FILENO);
+            dup2(devnull, STDERR_FILENO);
+        }
+        const char* xvfb = std::getenv("KIV_TEST_XVFB");
+        if (xvfb == nullptr) xvfb = "Xvfb";
+        execlp(xvfb, xvfb, "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", "-noreset", "-ac", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+
+    std::string number;
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        // A generous bound for slow machines (valgrind, sanitizers).
+        if (poll(&p, 1, 60000) <= 0) break;
+        char c;
+        ssize_t got = read(fds[0], &c, 1);
+        if (got <= 0 || c == '\n') break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        error = "Xvfb did not report a display (is the xvfb package installed?)";
+        Stop();
+        return "";
+    }
+    display_ = ":" + number;
+    return display_;
+}
+
+void XServer::Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+}
+
+}  // namespace kivtest
