@@ -10,12 +10,13 @@ namespace NError {
 class IError {
   public:
     IError();
-    // Slot 2 of the table; releases every text.
-    virtual ~IError();
 
     // Slot 1: makes `code` the current code and, when `text` is not null,
     // stores a copy of it for that code. Returns `code`.
     virtual int OnError(int code, const char* text);
+
+    // Slot 2, declared after OnError on purpose: releases every text.
+    virtual ~IError();
 
   protected:
     // The current code's text, else the code-0 text; never inserts.

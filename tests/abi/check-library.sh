@@ -1,0 +1,42 @@
+#!/bin/sh
+# Checks the built plug-in: exactly the expected dynamic symbols, no X
+# library among its needed libraries, and nothing that keeps it loaded
+# (no STB_GNU_UNIQUE symbol, no NODELETE flag).
+# usage: check-library.sh <libkivcolorsrvc.so> <expected-symbols.txt>
+set -u
+lib=$1
+expected=$2
+status=0
+
+actual=$(nm -D --defined-only "$lib" | awk '{print $3}' | sort)
+for sym in $(printf '%s\n' "$actual" | comm -23 - "$expected"); do
+    echo "unknown symbol exported: $sym ($(echo "$sym" | c++filt))"
+    status=1
+done
+for sym in $(printf '%s\n' "$actual" | comm -13 - "$expected"); do
+    echo "missing symbol: $sym ($(echo "$sym" | c++filt))"
+    status=1
+done
+
+needed=$(readelf -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+for n in $needed; do
+    case $n in
+    libXm.so* | libXt.so* | libX11.so* | libXpm.so* | libICE.so* | libSM.so* | libXext.so*)
+        echo "needs an X library the host must supply: $n"
+        status=1
+        ;;
+    esac
+done
+
+if readelf -d "$lib" | grep -q 'FLAGS_1.*NODELETE'; then
+    echo "marked NODELETE: the library could never be unloaded"
+    status=1
+fi
+unique=$(readelf --dyn-syms -W "$lib" | awk '$5 == "UNIQUE" {print $8}')
+for sym in $unique; do
+    echo "unique symbol pins the library in memory: $sym ($(echo "$sym" | c++filt))"
+    status=1
+done
+
+[ $status -eq 0 ] && echo "library checks passed: $(printf '%s\n' "$actual" | wc -l) symbols"
+exit $status
