@@ -1,0 +1,29 @@
+#!/bin/sh
+# Installs the Debian 12 packages that building, running and testing need.
+# As root it runs apt-get itself; otherwise it prints the line to run.
+# usage: scripts/deps.sh demo|test
+set -eu
+packages="g++ make cmake libmotif-dev libxt-dev libx11-dev libxpm-dev libxtst-dev libpng-dev xvfb"
+if [ "${1:-demo}" = test ]; then
+    packages="$packages googletest libgtest-dev valgrind clang libclang-rt-14-dev clang-format"
+fi
+missing=""
+for p in $packages; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    case $status in
+    *"ok installed"*) ;;
+    *) missing="$missing $p" ;;
+    esac
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then
+    echo "installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    apt-get install -y -qq --no-install-recommends $missing
+else
+    echo "missing packages; run:"
+    echo "  sudo apt-get install -y$missing"
+    exit 1
+fi

@@ -1,0 +1,40 @@
+#!/bin/sh
+# Builds the project and passes every test: the suite on the normal build
+# (warnings as errors), the same suite under valgrind and under ASan+UBSan,
+# the library checks, the formatting check and a bounded fuzzing run.
+# usage: scripts/test.sh   (KIV_FUZZ_SECONDS=N for a longer fuzzing run)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh" test
+jobs=$(nproc 2>/dev/null || echo 2)
+out="$root/build/ci"
+
+step() { printf '\n=== %s\n' "$*"; }
+
+step "format"
+"$root/scripts/check-format.sh"
+
+step "build (warnings as errors)"
+cmake -S "$root" -B "$out/main" -DCMAKE_BUILD_TYPE=Debug -DKIV_WERROR=ON >/dev/null
+cmake --build "$out/main" -j "$jobs"
+
+step "tests"
+ctest --test-dir "$out/main" -j "$jobs" --output-on-failure
+
+step "tests under valgrind"
+ctest --test-dir "$out/main" -T memcheck -j "$jobs" -LE novalgrind --output-on-failure \
+    >"$out/memcheck.log" 2>&1 || { tail -60 "$out/memcheck.log"; exit 1; }
+tail -3 "$out/memcheck.log"
+
+step "build and tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$out/asan" -DCMAKE_BUILD_TYPE=Debug -DKIV_WERROR=ON -DKIV_SANITIZE=ON \
+    >/dev/null
+cmake --build "$out/asan" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$out/asan" -j "$jobs" -LE nosanitize --output-on-failure
+
+step "fuzzing the version builders"
+"$root/scripts/fuzz.sh" "${KIV_FUZZ_SECONDS:-20}"
+
+echo
+echo "all tests passed"
