@@ -1,0 +1,170 @@
+// The plug-in entry points and the registered color picker service, driven
+// by a recording host on the real X server.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <Xm/Xm.h>
+
+#include <kivcolorsrvc/ColorDlg.h>
+#include <kivcolorsrvc/KivColorSrvc.h>
+
+#include "FakeHost.h"
+#include "RecordingHost.h"
+#include "Recorders.h"
+#include "XTestApp.h"
+
+using kivtest::FakePluginHost;
+using kivtest::XTestApp;
+
+namespace {
+
+const std::vector<std::string> kInitCalls = {"GetService", "GetParentWidget", "RegisterService"};
+
+Widget Swatch(int index) {
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(wColorDlg_PaletteForm, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    return static_cast<Cardinal>(index) < count ? children[index] : nullptr;
+}
+
+class ColorService : public testing::Test {
+  protected:
+    void SetUp() override {
+        kivtest::Geometry().Reset();
+        host.menu.parent = app.TopLevel();
+    }
+
+    void ClickSwatch(int index, const kivtest::PickRecorder& rec, size_t expected) {
+        app.Click(Swatch(index));
+        app.PumpUntil([&] { return rec.picks.size() >= expected; }, 3000);
+    }
+
+    // Lets any stray click arrive, so that its absence means something.
+    void Settle() {
+        app.PumpUntil([] { return false; }, 300);
+    }
+
+    XTestApp& app = XTestApp::Get();
+    FakePluginHost host;
+};
+
+TEST_F(ColorService, InitAsksTheHostInOrderAndRegistersTheService) {
+    EXPECT_EQ(InitKivPlugin("kivcolor", &host, &host), 0);
+    EXPECT_EQ(host.log, kInitCalls);
+    ASSERT_EQ(host.serviceIds.size(), 1u);
+    EXPECT_EQ(host.serviceIds[0], 0x056559B6u);
+    ASSERT_EQ(host.names.size(), 1u);
+    EXPECT_EQ(host.names[0], "tovColorPickerServiceKivExtension");
+
+    NKivExtColorSrvc::IKivColorSrvc* service = host.Service();
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->GetErrCode(), 0);
+    EXPECT_STREQ(service->GetErrMsg(), "");
+
+    // A second initialisation registers the same interface again.
+    EXPECT_EQ(InitKivPlugin("again", nullptr, &host), 0);
+    ASSERT_EQ(host.services.size(), 2u);
+    EXPECT_EQ(host.names[1], host.names[0]);
+    EXPECT_EQ(host.services[1], host.services[0]);
+    // Nothing was built or shown yet.
+    EXPECT_EQ(wColorDlg_Shell, nullptr);
+}
+
+TEST_F(ColorService, HostWithoutMenuServiceFailsAndRegistersNothing) {
+    host.hasMenu = false;
+    EXPECT_EQ(InitKivPlugin("kivcolor", nullptr, &host), -1122);
+    EXPECT_EQ(host.log, std::vector<std::string>{"GetService"});
+    EXPECT_TRUE(host.services.empty());
+
+    // A later successful initialisation keeps the recorded failure.
+    host.hasMenu = true;
+    host.log.clear();
+    EXPECT_EQ(InitKivPlugin("kivcolor", nullptr, &host), 0);
+    EXPECT_EQ(host.log, kInitCalls);
+    ASSERT_NE(host.Service(), nullptr);
+    EXPECT_EQ(host.Service()->GetErrCode(), -1122);
+    EXPECT_STREQ(host.Service()->GetErrMsg(), "Cannot obtain KivMenuService.");
+}
+
+TEST_F(ColorService, NullHostAndNullTextAreHandled) {
+    EXPECT_EQ(InitKivPlugin("kivcolor", nullptr, nullptr), -1122);
+    EXPECT_EQ(InitKivPlugin(nullptr, nullptr, &host), 0);
+    ASSERT_NE(host.Service(), nullptr);
+    EXPECT_EQ(host.Service()->GetErrCode(), -1122);
+    EXPECT_STREQ(host.Service()->GetErrMsg(), "Cannot obtain KivMenuService.");
+    ExecuteKivPlugin(0, nullptr);
+    CloseKivPlugin();
+}
+
+TEST_F(ColorService, APickEndToEnd) {
+    ASSERT_EQ(InitKivPlugin("kivcolor", nullptr, &host), 0);
+    NKivExtColorSrvc::IKivColorSrvc* service = host.Service();
+    kivtest::PickRecorder a, b;
+
+    EXPECT_EQ(service->LaunchColorPicker(&a), 0);
+    ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(wColorDlg_Shell); }));
+    EXPECT_EQ(kivtest::Geometry().getCalls, 1);
+    ClickSwatch(0, a, 1);
+    Settle();
+    ASSERT_EQ(a.picks.size(), 1u);
+    EXPECT_EQ(a.picks[0].red, 255);
+    EXPECT_EQ(a.picks[0].green, 255);
+    EXPECT_EQ(a.picks[0].blue, 255);
+
+    // The dialog stays up; a further click is one more pick.
+    ClickSwatch(1, a, 2);
+    ASSERT_EQ(a.picks.size(), 2u);
+    EXPECT_EQ(a.picks[1].red, 255);
+    EXPECT_EQ(a.picks[1].green, 128);
+    EXPECT_EQ(a.picks[1].blue, 128);
+
+    // A second launch while shown: one dialog, later clicks reach B only.
+    const Widget shell = wColorDlg_Shell;
+    EXPECT_EQ(service->LaunchColorPicker(&b), 0);
+    EXPECT_EQ(wColorDlg_Shell, shell);
+    EXPECT_EQ(kivtest::Geometry().getCalls, 1);
+    ClickSwatch(24, b, 1);
+    Settle();
+    EXPECT_EQ(a.picks.size(), 2u);
+    ASSERT_EQ(b.picks.size(), 1u);
+    EXPECT_EQ(b.picks[0].red, 0);
+
+    // Closing changes nothing: clicks still reach B.
+    CloseKivPlugin();
+    ExecuteKivPlugin(7, &host);
+    EXPECT_TRUE(app.IsOnScreen(wColorDlg_Shell));
+    ClickSwatch(5, b, 2);
+    ASSERT_EQ(b.picks.size(), 2u);
+    EXPECT_EQ(b.picks[1].red, 189);
+
+    // A null callback still shows the dialog; clicks are dropped.
+    EXPECT_EQ(service->LaunchColorPicker(nullptr), 0);
+    EXPECT_TRUE(app.IsOnScreen(wColorDlg_Shell));
+    app.Click(Swatch(2));
+    Settle();
+    EXPECT_EQ(a.picks.size(), 2u);
+    EXPECT_EQ(b.picks.size(), 2u);
+    EXPECT_EQ(service->GetErrCode(), 0);
+}
+
+TEST_F(ColorService, NullParentWidgetSurfacesAtTheFirstLaunch) {
+    host.menu.parent = nullptr;
+    ASSERT_EQ(InitKivPlugin("kivcolor", nullptr, &host), 0);
+    EXPECT_EQ(host.log, kInitCalls);
+    kivtest::PickRecorder a;
+    EXPECT_EQ(host.Service()->LaunchColorPicker(&a), -123);
+    EXPECT_EQ(host.Service()->GetErrCode(), 0);
+    EXPECT_STREQ(host.Service()->GetErrMsg(), "");
+    EXPECT_EQ(ColorDlg_GetLastError(), -123);
+    EXPECT_EQ(wColorDlg_Shell, nullptr);
+
+    // Initialising again with a parent lets the next launch build the dialog.
+    host.menu.parent = app.TopLevel();
+    ASSERT_EQ(InitKivPlugin("kivcolor", nullptr, &host), 0);
+    EXPECT_EQ(host.Service()->LaunchColorPicker(&a), 0);
+    ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(wColorDlg_Shell); }));
+}
+
+}  // namespace
