@@ -1,0 +1,144 @@
+// Loading the plug-in as a host does (dlopen, entry points by name) and
+// unloading it for real: the geometry is saved once, while the swatch
+// pixmaps still exist, and the library really leaves the process.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <Xm/Xm.h>
+
+#include <kivcolorsrvc/KivColorSrvc.h>
+
+#include "FakeHost.h"
+#include "RecordingHost.h"
+#include "Recorders.h"
+#include "XTestApp.h"
+
+using kivtest::Geometry;
+using kivtest::XTestApp;
+
+namespace {
+
+using InitFn = int (*)(const char*, void*, void*);
+
+int g_badDrawables = 0;
+int CountBadDrawable(Display*, XErrorEvent* e) {
+    if (e->error_code == BadDrawable) ++g_badDrawables;
+    return 0;
+}
+
+// How many of `pixmaps` the server still knows, asked without dispatching
+// any event to the dialog.
+int LivePixmaps(Display* dpy, const std::vector<Pixmap>& pixmaps) {
+    XSync(dpy, False);
+    auto previous = XSetErrorHandler(CountBadDrawable);
+    int live = 0;
+    for (Pixmap p : pixmaps) {
+        Window root;
+        int x, y;
+        unsigned w, h, border, depth;
+        g_badDrawables = 0;
+        if (XGetGeometry(dpy, p, &root, &x, &y, &w, &h, &border, &depth) && g_badDrawables == 0)
+            ++live;
+    }
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    return live;
+}
+
+class PluginLoad : public testing::Test {
+  protected:
+    void SetUp() override {
+        Geometry().Reset();
+        handle = dlopen(KIV_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << dlerror();
+        init = reinterpret_cast<InitFn>(dlsym(handle, "InitKivPlugin"));
+        ASSERT_NE(init, nullptr) << dlerror();
+        host.menu.parent = app.TopLevel();
+    }
+
+    template <typename T>
+    T* Variable(const char* name) {
+        return static_cast<T*>(dlsym(handle, name));
+    }
+
+    void Unload() {
+        ASSERT_EQ(dlclose(handle), 0) << dlerror();
+        handle = nullptr;
+        EXPECT_EQ(dlopen(KIV_PLUGIN_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr)
+            << "the library stayed loaded";
+    }
+
+    XTestApp& app = XTestApp::Get();
+    kivtest::FakePluginHost host;
+    void* handle = nullptr;
+    InitFn init = nullptr;
+};
+
+TEST_F(PluginLoad, EntryPointsAreFoundByTheirBareNames) {
+    for (const char* name :
+         {"InitKivPlugin", "ExecuteKivPlugin", "CloseKivPlugin", "_GetProjectVersion",
+          "_GetProjectVersionEx", "ColorDlg_GetProjectVersion", "wColorDlg_Shell",
+          "wColorDlg_MainForm", "wColorDlg_PaletteForm"})
+        EXPECT_NE(dlsym(handle, name), nullptr) << name;
+    EXPECT_EQ(dlsym(handle, "g_colorSrvc"), nullptr);
+    Unload();
+}
+
+TEST_F(PluginLoad, PickThenUnloadSavesGeometryOnceWhilePixmapsExist) {
+    ASSERT_EQ(init("kivcolor", nullptr, &host), 0);
+    ASSERT_NE(host.Service(), nullptr);
+    kivtest::PickRecorder picks;
+    ASSERT_EQ(host.Service()->LaunchColorPicker(&picks), 0);
+    Widget shell = *Variable<Widget>("wColorDlg_Shell");
+    Widget palette = *Variable<Widget>("wColorDlg_PaletteForm");
+    ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(shell); }));
+
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(palette, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    ASSERT_EQ(count, 32u);
+    app.Click(children[0]);
+    ASSERT_TRUE(app.PumpUntil([&] { return !picks.picks.empty(); }));
+    app.PumpUntil([] { return false; }, 200);
+    ASSERT_EQ(picks.picks.size(), 1u);
+    EXPECT_EQ(picks.picks[0].red, 255);
+    EXPECT_EQ(picks.picks[0].green, 255);
+    EXPECT_EQ(picks.picks[0].blue, 255);
+
+    std::vector<Pixmap> pixmaps;
+    for (Cardinal i = 0; i < count; ++i) {
+        Pixmap p = 0;
+        XtVaGetValues(children[i], XmNlabelPixmap, &p, nullptr);
+        pixmaps.push_back(p);
+    }
+    ASSERT_EQ(LivePixmaps(app.Dpy(), pixmaps), 32);
+
+    int liveAtSave = -1;
+    Geometry().onSet = [&] { liveAtSave = LivePixmaps(app.Dpy(), pixmaps); };
+    Unload();
+    EXPECT_EQ(Geometry().setCalls, 1);
+    EXPECT_EQ(Geometry().lastSet.appName, "vorbenix");
+    EXPECT_EQ(Geometry().lastSet.key, "ColorDialog");
+    EXPECT_EQ(Geometry().lastSet.widget, shell);
+    EXPECT_EQ(liveAtSave, 32) << "the pixmaps were freed before the geometry was saved";
+    // The module state went last, and took the pixmaps with it.
+    EXPECT_EQ(LivePixmaps(app.Dpy(), pixmaps), 0);
+}
+
+TEST_F(PluginLoad, UnloadWithoutShowingSavesNothing) {
+    ASSERT_EQ(init("kivcolor", nullptr, &host), 0);
+    Unload();
+    EXPECT_EQ(Geometry().setCalls, 0);
+}
+
+TEST_F(PluginLoad, UnloadWithoutInitialisingSavesNothing) {
+    Unload();
+    EXPECT_EQ(Geometry().setCalls, 0);
+    EXPECT_EQ(Geometry().getCalls, 0);
+}
+
+}  // namespace
