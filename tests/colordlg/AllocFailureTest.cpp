@@ -93,7 +93,8 @@ TEST(AllocFailure, ButtonArrayFailureLeavesAnEmptyDialog) {
     EXPECT_EQ(ColorDlg_ShowDialog(app.TopLevel(), &listener), -121);
     FailNothrowAllocation(-1);
     EXPECT_EQ(ColorDlg_GetLastError(), -121);
-    EXPECT_STREQ(ColorDlg_GetLastErrorMsg(), "Memory Allocation failure while creating Color Buttons.");
+    EXPECT_STREQ(ColorDlg_GetLastErrorMsg(),
+                 "Memory Allocation failure while creating Color Buttons.");
     ASSERT_NE(wColorDlg_MainForm, nullptr);
     EXPECT_FALSE(XtIsManaged(wColorDlg_MainForm));
     EXPECT_EQ(kivtest::Geometry().getCalls, 0);

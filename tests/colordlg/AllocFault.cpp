@@ -58,7 +58,9 @@ void FailNothrowAllocation(int index) {
     for (void*& slot : g_live) slot = nullptr;
 }
 
-int NothrowAllocations() { return g_count; }
+int NothrowAllocations() {
+    return g_count;
+}
 
 int LiveNothrowBlocks() {
     int n = 0;
@@ -68,17 +70,33 @@ int LiveNothrowBlocks() {
 
 }  // namespace kivtest
 
-void* operator new(std::size_t size) { return kivtest::Allocate(size); }
-void* operator new[](std::size_t size) { return kivtest::Allocate(size); }
+void* operator new(std::size_t size) {
+    return kivtest::Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return kivtest::Allocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     return kivtest::NothrowAllocate(size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return kivtest::NothrowAllocate(size);
 }
-void operator delete(void* p) noexcept { kivtest::Release(p); }
-void operator delete[](void* p) noexcept { kivtest::Release(p); }
-void operator delete(void* p, std::size_t) noexcept { kivtest::Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { kivtest::Release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { kivtest::Release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { kivtest::Release(p); }
+void operator delete(void* p) noexcept {
+    kivtest::Release(p);
+}
+void operator delete[](void* p) noexcept {
+    kivtest::Release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    kivtest::Release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    kivtest::Release(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    kivtest::Release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    kivtest::Release(p);
+}

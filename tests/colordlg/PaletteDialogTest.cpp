@@ -53,7 +53,7 @@ unsigned long PixmapOf(int index) {
 }
 
 class PaletteDialog : public testing::Test {
-protected:
+  protected:
     void SetUp() override { Geometry().Reset(); }
 
     // Shows the dialog with `listener` and waits until it is on screen.
@@ -241,9 +241,9 @@ TEST_F(PaletteDialog, ShowingAgainRaisesAndSwitchesTheListener) {
     const kivtest::Rect dlg = app.RootGeometry(wColorDlg_Shell);
     XSetWindowAttributes attrs;
     attrs.override_redirect = True;
-    Window cover = XCreateWindow(app.Dpy(), DefaultRootWindow(app.Dpy()), dlg.x, dlg.y, dlg.width,
-                                 dlg.height, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                 CWOverrideRedirect, &attrs);
+    Window cover =
+        XCreateWindow(app.Dpy(), DefaultRootWindow(app.Dpy()), dlg.x, dlg.y, dlg.width, dlg.height,
+                      0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attrs);
     XMapRaised(app.Dpy(), cover);
     app.Pump();
 
@@ -342,18 +342,15 @@ struct NearestCase {
 
 TEST_F(PaletteDialog, NearestPaletteColor) {
     ASSERT_EQ(ColorDlg_ShowDialog(app.TopLevel(), nullptr), 0);
-    const NearestCase cases[] = {
-        {{255, 255, 255}, 0},
-        {{0, 0, 0}, 24},
-        {{64, 0, 0}, 24},  // 64.0 from entries 24 and 25: the lower index wins
-        {{65, 0, 0}, 25},
-        {{-294, -294, -294}, 24},  // about 509.2 away
-        {{-300, -300, -300}, 0},   // nothing lies closer than 510
-        {{1000, 1000, 1000}, 0},
-        {{250, 130, 125}, 1},
-        {{100, 220, 30}, 2},
-        {{50, 80, 80}, 31},
-    };
+    const NearestCase cases[] =
+        {
+            {{255, 255, 255}, 0},    {{0, 0, 0}, 24},
+            {{64, 0, 0}, 24},  // 64.0 from entries 24 and 25: the lower index wins
+            {{65, 0, 0}, 25},        {{-294, -294, -294}, 24},  // about 509.2 away
+            {{-300, -300, -300}, 0},                            // nothing lies closer than 510
+            {{1000, 1000, 1000}, 0}, {{250, 130, 125}, 1},
+            {{100, 220, 30}, 2},     {{50, 80, 80}, 31},
+        };
     for (const NearestCase& c : cases) {
         NColorTypes::sRGBCOLOR color = c.in;
         unsigned long pixmap = 0;

@@ -25,8 +25,10 @@ extern "C" Widget XmCreatePushButton(Widget parent, String name, ArgList args, C
     ++c.createPushButton;
     c.lastPushButtonName = name;
     c.lastPushButtonArgs.clear();
-    for (Cardinal i = 0; i < count; ++i) c.lastPushButtonArgs.push_back({args[i].name, args[i].value});
-    static auto real = kivtest::Real<Widget (*)(Widget, String, ArgList, Cardinal)>("XmCreatePushButton");
+    for (Cardinal i = 0; i < count; ++i)
+        c.lastPushButtonArgs.push_back({args[i].name, args[i].value});
+    static auto real =
+        kivtest::Real<Widget (*)(Widget, String, ArgList, Cardinal)>("XmCreatePushButton");
     return real(parent, name, args, count);
 }
 
@@ -39,7 +41,8 @@ extern "C" int XFreePixmap(Display* dpy, Pixmap pixmap) {
 extern "C" int XpmCreatePixmapFromData(Display* dpy, Drawable d, char** data, Pixmap* pixmap,
                                        Pixmap* mask, XpmAttributes* attributes) {
     if (kivtest::Calls().failXpmWith != 0) return kivtest::Calls().failXpmWith;
-    static auto real = kivtest::Real<int (*)(Display*, Drawable, char**, Pixmap*, Pixmap*,
-                                             XpmAttributes*)>("XpmCreatePixmapFromData");
+    static auto real =
+        kivtest::Real<int (*)(Display*, Drawable, char**, Pixmap*, Pixmap*, XpmAttributes*)>(
+            "XpmCreatePixmapFromData");
     return real(dpy, d, data, pixmap, mask, attributes);
 }

@@ -14,7 +14,7 @@ struct Click {
 };
 
 class BtnClickRecorder : public NColorTypes::IXmColorBtnCb {
-public:
+  public:
     void OnClickColorBtn(const NColorTypes::sRGBCOLOR& color, unsigned long pixmap) override {
         clicks.push_back({color, pixmap});
     }
@@ -22,13 +22,13 @@ public:
 };
 
 class SelectRecorder : public NSimpleColorDlg::IColorDlgCb {
-public:
+  public:
     void OnSelectColor(const NSimpleColorDlg::uCOLOR& color) override { picks.push_back(color); }
     std::vector<NSimpleColorDlg::uCOLOR> picks;
 };
 
 class PickRecorder : public NKivExtColorSrvc::IColorPickerCb {
-public:
+  public:
     void OnColorPicked(const NColorTypes::sRGBCOLOR& color) override { picks.push_back(color); }
     std::vector<NColorTypes::sRGBCOLOR> picks;
 };

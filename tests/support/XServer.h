@@ -11,7 +11,7 @@
 namespace kivtest {
 
 class XServer {
-public:
+  public:
     XServer() = default;
     ~XServer() { Stop(); }
     XServer(const XServer&) = delete;
@@ -24,7 +24,7 @@ public:
 
     const std::string& DisplayName() const { return display_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string display_;
 };

@@ -47,7 +47,8 @@ XTestApp::XTestApp(const std::vector<std::string>& resources) {
     char* argv[] = {name, nullptr};
     dpy_ = XtOpenDisplay(app_, nullptr, "kivtest", "KivTest", nullptr, 0, &argc, argv);
     if (dpy_ == nullptr) {
-        ADD_FAILURE() << "cannot open display " << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        ADD_FAILURE() << "cannot open display "
+                      << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         std::abort();
     }
     XSetErrorHandler(RecordXError);

@@ -20,7 +20,7 @@ struct Rect {
 };
 
 class XTestApp {
-public:
+  public:
     // The process's application, created at the first call. Extra resource
     // lines (e.g. "*toolTipEnable: True") go into the display's database
     // before the top-level shell is created; only the first call's count.
@@ -53,7 +53,7 @@ public:
     // X protocol errors seen since the last call; each also fails the test.
     int TakeXErrors();
 
-private:
+  private:
     XTestApp(const std::vector<std::string>& resources);
 
     XtAppContext app_ = nullptr;

@@ -9,7 +9,7 @@
 namespace {
 
 class XServerEnvironment : public testing::Environment {
-public:
+  public:
     void SetUp() override {
         std::string error;
         const std::string display = server_.Start(error);
@@ -20,7 +20,7 @@ public:
     // this at exit, only queue their last requests on the display.
     void TearDown() override { server_.Stop(); }
 
-private:
+  private:
     kivtest::XServer server_;
 };
 
