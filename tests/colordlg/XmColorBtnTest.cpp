@@ -163,8 +163,8 @@ TEST_F(ColorBtn, XpmTextLineByLine) {
         for (int row = 2; row < 22; ++row) EXPECT_STREQ(data[row], "....................") << row;
 
         // libXpm itself accepts it as a 20 by 20 image of that one color.
-        XpmImage image;
-        XpmInfo info;
+        XpmImage image{};
+        XpmInfo info{};  // valuemask 0: no extra information asked for
         ASSERT_EQ(XpmCreateXpmImageFromData(data, &image, &info), XpmSuccess) << c.colorLine;
         EXPECT_EQ(image.width, 20u);
         EXPECT_EQ(image.height, 20u);
