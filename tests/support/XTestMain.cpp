@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "XServer.h"
+#include "XvfbServer.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class XServerEnvironment : public testing::Environment {
     void TearDown() override { server_.Stop(); }
 
   private:
-    kivtest::XServer server_;
+    kivhost::XvfbServer server_;
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Starts and stops a private Xvfb.
-#include "XServer.h"
+#include "XvfbServer.h"
 
 #include <cerrno>
 #include <csignal>
@@ -12,9 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace kivtest {
+namespace kivhost {
 
-std::string XServer::Start(std::string& error) {
+std::string XvfbServer::Start(std::string& error, const char* screen) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         error = std::strerror(errno);
@@ -27,7 +27,7 @@ std::string XServer::Start(std::string& error) {
         return "";
     }
     if (pid_ == 0) {
-        // The server must not outlive a test program that crashed.
+        // The server must not outlive a program that crashed.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent) _exit(1);
         close(fds[0]);
@@ -35,13 +35,13 @@ std::string XServer::Start(std::string& error) {
         int fd = dup(fds[1]);
         std::string fdText = std::to_string(fd);
         int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0 && std::getenv("KIV_TEST_XVFB_VERBOSE") == nullptr) {
+        if (devnull >= 0 && std::getenv("KIV_XVFB_VERBOSE") == nullptr) {
             dup2(devnull, STDOUT_FILENO);
             dup2(devnull, STDERR_FILENO);
         }
-        const char* xvfb = std::getenv("KIV_TEST_XVFB");
+        const char* xvfb = std::getenv("KIV_XVFB");
         if (xvfb == nullptr) xvfb = "Xvfb";
-        execlp(xvfb, xvfb, "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24",
+        execlp(xvfb, xvfb, "-displayfd", fdText.c_str(), "-screen", "0", screen,
                "-nolisten", "tcp", "-noreset", "-ac", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -67,7 +67,7 @@ std::string XServer::Start(std::string& error) {
     return display_;
 }
 
-void XServer::Stop() {
+void XvfbServer::Stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int status;
@@ -76,4 +76,4 @@ void XServer::Stop() {
     pid_ = -1;
 }
 
-}  // namespace kivtest
+}  // namespace kivhost

@@ -1,0 +1,67 @@
+// dlopen and dlsym of the plug-in.
+#include "PluginLoader.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace kivhost {
+
+namespace {
+
+template <typename T>
+bool Resolve(void* handle, const char* symbol, T& out, std::string& missing) {
+    dlerror();
+    void* address = dlsym(handle, symbol);
+    if (address == nullptr) {
+        if (missing.empty()) {
+            const char* text = dlerror();
+            missing = text != nullptr ? text : symbol;
+        }
+        return false;
+    }
+    out = reinterpret_cast<T>(address);
+    return true;
+}
+
+}  // namespace
+
+bool LoadPlugin(const std::string& path, Plugin& plugin, std::string& error) {
+    if (access(path.c_str(), F_OK) != 0) {
+        error = "plug-in not found: " + path;
+        return false;
+    }
+    // RTLD_NOW: a plug-in whose X references this process cannot satisfy
+    // fails here, not at the first click.
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* text = dlerror();
+        error = "cannot load plug-in " + path + ": " + (text != nullptr ? text : "unknown error");
+        return false;
+    }
+    Plugin p;
+    p.handle = handle;
+    std::string missing;
+    Resolve(handle, "InitKivPlugin", p.initKivPlugin, missing);
+    Resolve(handle, "ExecuteKivPlugin", p.executeKivPlugin, missing);
+    Resolve(handle, "CloseKivPlugin", p.closeKivPlugin, missing);
+    Resolve(handle, "ColorDlg_GetProjectVersion", p.projectVersion, missing);
+    // C++ names of the dialog module and the dialog object.
+    Resolve(handle, "_Z24ColorDlg_GetLastErrorMsgv", p.lastErrorMsg, missing);
+    Resolve(handle, "_ZN15NSimpleColorDlg9IColorDlg8InstanceEv", p.dialogInstance, missing);
+    Resolve(handle, "wColorDlg_PaletteForm", p.paletteForm, missing);
+    Resolve(handle, "wColorDlg_Shell", p.shell, missing);
+    if (!missing.empty()) {
+        dlclose(handle);
+        error = path + " is not a kivcolorsrvc plug-in: " + missing;
+        return false;
+    }
+    plugin = p;
+    return true;
+}
+
+void UnloadPlugin(Plugin& plugin) {
+    if (plugin.handle != nullptr) dlclose(plugin.handle);
+    plugin = Plugin();
+}
+
+}  // namespace kivhost

@@ -1,0 +1,36 @@
+// Loads the color picker plug-in the way a host does: dlopen by path, then
+// the entry points and the few other exported names the demo uses.
+#ifndef KIV_HOST_PLUGINLOADER_H
+#define KIV_HOST_PLUGINLOADER_H
+
+#include <string>
+
+#include <X11/Intrinsic.h>
+
+#include <kivcolorsrvc/ColorTypes.h>
+
+namespace kivhost {
+
+struct Plugin {
+    void* handle = nullptr;
+    int (*initKivPlugin)(const char*, void*, void*) = nullptr;
+    void (*executeKivPlugin)(int, void*) = nullptr;
+    void (*closeKivPlugin)() = nullptr;
+    const char* (*projectVersion)() = nullptr;
+    const char* (*lastErrorMsg)() = nullptr;
+    NSimpleColorDlg::IColorDlg* (*dialogInstance)() = nullptr;
+    Widget* paletteForm = nullptr;  // the exported widget variables
+    Widget* shell = nullptr;
+};
+
+// Loads `path`; false with a message for the user in `error` when the file
+// is missing, cannot be loaded, or is not this plug-in.
+bool LoadPlugin(const std::string& path, Plugin& plugin, std::string& error);
+
+// Unloads the plug-in: its static objects go, and the dialog geometry is
+// saved through the host's SetXdefaultsWidgetDimension.
+void UnloadPlugin(Plugin& plugin);
+
+}  // namespace kivhost
+
+#endif  // KIV_HOST_PLUGINLOADER_H

@@ -1,0 +1,35 @@
+// A private Xvfb server for a headless session or a test program: started
+// on a free display
+// (the server reports the display it took through -displayfd once it
+// accepts connections) and stopped by its own pid.
+#ifndef KIV_HOST_XVFBSERVER_H
+#define KIV_HOST_XVFBSERVER_H
+
+#include <string>
+
+#include <sys/types.h>
+
+namespace kivhost {
+
+class XvfbServer {
+  public:
+    XvfbServer() = default;
+    ~XvfbServer() { Stop(); }
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // Starts the server with one screen of `screen` (WxHxDEPTH) and returns
+    // its display name (":N"), or "" with `error` set.
+    std::string Start(std::string& error, const char* screen = "1280x1024x24");
+    void Stop();
+
+    const std::string& DisplayName() const { return display_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+}  // namespace kivhost
+
+#endif  // KIV_HOST_XVFBSERVER_H

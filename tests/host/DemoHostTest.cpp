@@ -1,0 +1,136 @@
+// The demo host run as a program: the scripted headless session, geometry
+// persistence across two runs, and the loading failures.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class DemoHost : public testing::Test {
+protected:
+    void SetUp() override {
+        char dir[] = "/tmp/kivdemo-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        tmp = dir;
+        defaults = tmp + "/Xdefaults";
+    }
+    void TearDown() override { std::system(("rm -rf " + tmp).c_str()); }
+
+    RunResult Demo(const std::vector<std::string>& args) {
+        std::string command = "env -u DISPLAY " KIV_DEMO_PATH;
+        for (const std::string& a : args) command += " '" + a + "'";
+        command += " >" + tmp + "/out 2>" + tmp + "/err";
+        RunResult r;
+        const int raw = std::system(command.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = Slurp(tmp + "/out");
+        r.err = Slurp(tmp + "/err");
+        return r;
+    }
+
+    std::string tmp;
+    std::string defaults;
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(DemoHost, HeadlessSessionPicksAndWritesAScreenshot) {
+    const std::string shot = tmp + "/shot.png";
+    RunResult r = Demo({"--defaults", defaults, "--screenshot", shot});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(Contains(r.out, "picked 255 128 128 #FF8080\n"
+                                "picked 60 179 113 #3CB371\n"
+                                "picked 70 130 180 #4682B4\n"))
+        << r.out;
+    EXPECT_TRUE(Contains(r.out, "next 255 128 128 #FF8080\n")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "nearest #FA827D 255 128 128 #FF8080\n")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "screenshot " + shot + "\n")) << r.out;
+    EXPECT_EQ(r.err, "");
+    const std::string png = Slurp(shot);
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST_F(DemoHost, DialogGeometryPersistsAcrossRunsAndKeepsOtherResources) {
+    {
+        std::ofstream f(defaults);
+        f << "other.app.background: red\n*keepMe: yes\nvorbenix.Other.x: 5\n";
+    }
+    RunResult first = Demo({"--defaults", defaults, "--screenshot", "", "--move-dialog",
+                      "100,220,400,170"});
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    const std::string saved = Slurp(defaults);
+    for (const char* line : {"vorbenix.ColorDialog.x:\t100", "vorbenix.ColorDialog.y:\t220",
+                             "vorbenix.ColorDialog.width:\t400",
+                             "vorbenix.ColorDialog.height:\t170", "other.app.background:\tred",
+                             "keepMe:\tyes", "vorbenix.Other.x:\t5"})
+        EXPECT_TRUE(Contains(saved, line)) << line << " missing from:\n" << saved;
+
+    RunResult second = Demo({"--defaults", defaults, "--screenshot", ""});
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+    EXPECT_TRUE(Contains(second.out, "dialog geometry 100 220 400 170\n")) << second.out;
+    // No temporary file is left behind.
+    EXPECT_TRUE(Contains(Slurp(defaults), "keepMe"));
+    EXPECT_EQ(std::system(("test $(ls " + tmp + " | grep -c Xdefaults) -eq 1").c_str()), 0);
+}
+
+TEST_F(DemoHost, UnwritableDefaultsWarnOnceAndTheProgramGoesOn) {
+    RunResult r = Demo({"--defaults", "/dev/null/vorbenix/Xdefaults", "--screenshot", ""});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "picked 70 130 180 #4682B4")) << r.out;
+    int warnings = 0;
+    for (std::size_t at = r.err.find("kivcolor-demo:"); at != std::string::npos;
+         at = r.err.find("kivcolor-demo:", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, "/dev/null/vorbenix/Xdefaults")) << r.err;
+}
+
+TEST_F(DemoHost, LoadingFailuresExitWithStatusOne) {
+    {
+        std::ofstream f(tmp + "/text.so");
+        f << "not a shared library\n";
+    }
+    struct Case {
+        std::string plugin;
+        std::string message;
+    };
+    const Case cases[] = {
+        {tmp + "/missing.so", "plug-in not found: " + tmp + "/missing.so"},
+        {tmp + "/text.so", "cannot load plug-in " + tmp + "/text.so: "},
+        {KIV_NOT_A_PLUGIN_PATH, "is not a kivcolorsrvc plug-in: "},
+        {KIV_NOT_A_PLUGIN_PATH, "undefined symbol: InitKivPlugin"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = Demo({"--plugin", c.plugin});
+        EXPECT_EQ(r.status, 1) << c.plugin;
+        EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+}  // namespace
