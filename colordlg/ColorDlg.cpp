@@ -57,6 +57,8 @@ int ColorDlg_Initialize() {
         // A single button's failure is not reported; it stays without a widget.
         button.CreateBtn(wColorDlg_PaletteForm, neighbors, g_colorDlgPalette[j]);
     }
+    // Set apart from the creation, whose argument lists stay as they are.
+    ColorDlg_SetToolTips();
     return 0;
 }
 

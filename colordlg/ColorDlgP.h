@@ -16,4 +16,7 @@ extern const NColorTypes::sRGBCOLOR g_colorDlgPalette[NColorDlg::CColorDlgXmStat
 // Creates the color buttons at the first showing. 0, or a negative code.
 int ColorDlg_Initialize();
 
+// Gives every created swatch a tool tip naming its color.
+void ColorDlg_SetToolTips();
+
 #endif  // KIVCOLORSRVC_COLORDLGP_H

@@ -1,0 +1,157 @@
+// Using the palette without a mouse, and seeing what a swatch is before
+// picking it: Motif's own traversal and ArmAndActivate through real key
+// presses, and the swatches' tool tips through a real pointer hover.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <X11/keysym.h>
+#include <Xm/Xm.h>
+
+#include <kivcolorsrvc/ColorDlg.h>
+
+#include "Palette.h"
+#include "Recorders.h"
+#include "XTestApp.h"
+
+using kivtest::XTestApp;
+
+namespace {
+
+class Palette : public testing::Test {
+  protected:
+    void Show(const std::vector<std::string>& resources = {}) {
+        app = &XTestApp::Get(resources);
+        ASSERT_EQ(ColorDlg_ShowDialog(app->TopLevel(), &listener), 0);
+        ASSERT_TRUE(app->PumpUntil([&] { return app->IsOnScreen(wColorDlg_Shell); }));
+        WidgetList children = nullptr;
+        Cardinal count = 0;
+        XtVaGetValues(wColorDlg_PaletteForm, XmNchildren, &children, XmNnumChildren, &count,
+                      nullptr);
+        swatches.assign(children, children + count);
+        ASSERT_EQ(swatches.size(), 32u);
+    }
+
+    // Focus into the dialog, as a window manager gives it.
+    void FocusDialog() {
+        const kivtest::Rect r = app->RootGeometry(wColorDlg_Shell);
+        app->MovePointer(r.x + 1, r.y + 1);
+        XSetInputFocus(app->Dpy(), XtWindow(wColorDlg_Shell), RevertToParent, CurrentTime);
+        ASSERT_TRUE(app->PumpUntil([&] { return Focused() == 0; }, 3000));
+    }
+
+    int Focused() {
+        Widget w = XmGetFocusWidget(wColorDlg_Shell);
+        for (size_t i = 0; i < swatches.size(); ++i)
+            if (swatches[i] == w) return static_cast<int>(i);
+        return -1;
+    }
+
+    // Presses `keysym` and waits until the focus has moved away from `from`.
+    void Press(unsigned long keysym, int from) {
+        app->Key(keysym);
+        app->PumpUntil([&] { return Focused() != from; }, 1000);
+    }
+
+    Widget ToolTipShown() {
+        Widget label = XmToolTipGetLabel(app->TopLevel());
+        return label != nullptr && app->IsOnScreen(XtParent(label)) ? label : nullptr;
+    }
+
+    XTestApp* app = nullptr;
+    kivtest::BtnClickRecorder listener;
+    std::vector<Widget> swatches;
+};
+
+TEST_F(Palette, ArrowKeysFollowTheGridAsMotifTraversesIt) {
+    Show();
+    FocusDialog();
+    struct Step {
+        unsigned long key;
+        int expected;
+    };
+    // Right and Left run through the swatches in their order, from row end
+    // to the next row's start; Down and Up run along a column and from its
+    // end on to the next column; both wrap around the whole palette.
+    const Step steps[] = {
+        {XK_Right, 1}, {XK_Right, 2}, {XK_Down, 10}, {XK_Down, 18}, {XK_Down, 26},
+        {XK_Down, 3},  {XK_Left, 2},  {XK_Left, 1},  {XK_Left, 0},  {XK_Left, 31},
+        {XK_Right, 0}, {XK_Up, 31},   {XK_Up, 23},   {XK_Down, 31}, {XK_Down, 0},
+    };
+    int at = 0;
+    for (const Step& s : steps) {
+        Press(s.key, at);
+        EXPECT_EQ(Focused(), s.expected) << "from " << at;
+        at = Focused();
+    }
+    // From 7 at a row's end, Right goes on to the next row.
+    for (int i = at; i != 7;) {
+        Press(XK_Right, i);
+        i = Focused();
+        ASSERT_GE(i, 0);
+    }
+    Press(XK_Right, 7);
+    EXPECT_EQ(Focused(), 8);
+}
+
+TEST_F(Palette, SpacePicksTheFocusedSwatchAsAClickDoes) {
+    Show();
+    FocusDialog();
+    Press(XK_Down, 0);
+    Press(XK_Right, 8);
+    ASSERT_EQ(Focused(), 9);
+    app->Key(XK_space);
+    ASSERT_TRUE(app->PumpUntil([&] { return listener.clicks.size() == 1; }));
+    Pixmap label = 0;
+    XtVaGetValues(swatches[9], XmNlabelPixmap, &label, nullptr);
+    EXPECT_TRUE(kivtest::SameColor(listener.clicks[0].color, kivtest::kPalette[9]));
+    EXPECT_EQ(listener.clicks[0].pixmap, label);
+
+    // A second Space is a second pick of the same swatch.
+    app->Key(XK_space);
+    ASSERT_TRUE(app->PumpUntil([&] { return listener.clicks.size() == 2; }));
+    EXPECT_TRUE(kivtest::SameColor(listener.clicks[1].color, kivtest::kPalette[9]));
+}
+
+TEST_F(Palette, HoveringShowsTheSwatchColorWhenTheHostEnablesToolTips) {
+    Show({"*toolTipEnable: True", "*toolTipPostDelay: 100"});
+    for (int index : {5, 24}) {
+        const kivtest::Rect r = app->RootGeometry(swatches[index]);
+        app->MovePointer(r.CenterX() - 1, r.CenterY());
+        app->MovePointer(r.CenterX(), r.CenterY());
+        ASSERT_TRUE(app->PumpUntil([&] { return ToolTipShown() != nullptr; }, 5000)) << index;
+        XmString shown = nullptr;
+        XtVaGetValues(ToolTipShown(), XmNlabelString, &shown, nullptr);
+        char* text = static_cast<char*>(XmStringUnparse(shown, nullptr, XmCHARSET_TEXT,
+                                                        XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+        EXPECT_STREQ(text, index == 5 ? "#BDB76B  189, 183, 107" : "#000000  0, 0, 0");
+        XtFree(text);
+        XmStringFree(shown);
+        // Leave, so that the next hover posts afresh.
+        app->MovePointer(0, 0);
+        app->PumpUntil([&] { return ToolTipShown() == nullptr; }, 3000);
+    }
+    EXPECT_TRUE(listener.clicks.empty());
+}
+
+TEST_F(Palette, NoToolTipWhereTheHostLeavesThemOff) {
+    Show();
+    Boolean enabled = True;
+    XtVaGetValues(app->TopLevel(), XmNtoolTipEnable, &enabled, nullptr);
+    EXPECT_FALSE(enabled);
+    const kivtest::Rect r = app->RootGeometry(swatches[5]);
+    app->MovePointer(r.CenterX() - 1, r.CenterY());
+    app->MovePointer(r.CenterX(), r.CenterY());
+    app->PumpUntil([] { return false; }, 1500);  // well past any post delay
+    EXPECT_EQ(ToolTipShown(), nullptr);
+    // The library changed nothing of the host's shell.
+    XtVaGetValues(app->TopLevel(), XmNtoolTipEnable, &enabled, nullptr);
+    EXPECT_FALSE(enabled);
+    // The tip is there all the same, for a host that turns tool tips on.
+    XmString tip = nullptr;
+    XtVaGetValues(swatches[5], XmNtoolTipString, &tip, nullptr);
+    EXPECT_NE(tip, nullptr);
+}
+
+}  // namespace
