@@ -46,13 +46,19 @@ public:
         return a.map_state == IsViewable;
     }
 
-    void Click(Widget w) {
-        XWindowAttributes a;
-        XGetWindowAttributes(dpy_, XtWindow(w), &a);
+    void Hover(Widget w) {
         int x, y;
-        Window child;
-        XTranslateCoordinates(dpy_, XtWindow(w), DefaultRootWindow(dpy_), a.width / 2,
-                              a.height / 2, &x, &y, &child);
+        Centre(w, x, y);
+        // Enter it from outside, as a pointer does.
+        XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), 0, 0, CurrentTime);
+        XSync(dpy_, False);
+        XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
+        XSync(dpy_, False);
+    }
+
+    void Click(Widget w) {
+        int x, y;
+        Centre(w, x, y);
         XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
         XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
         XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
@@ -60,6 +66,15 @@ public:
     }
 
 private:
+    // The centre of `w` in root coordinates.
+    void Centre(Widget w, int& x, int& y) {
+        XWindowAttributes a;
+        XGetWindowAttributes(dpy_, XtWindow(w), &a);
+        Window child;
+        XTranslateCoordinates(dpy_, XtWindow(w), DefaultRootWindow(dpy_), a.width / 2,
+                              a.height / 2, &x, &y, &child);
+    }
+
     XtAppContext app_;
     Display* dpy_;
 };
@@ -120,6 +135,18 @@ bool RunHeadlessSession(XtAppContext app, Widget top, DemoWindow& window, Plugin
         return false;
     }
     drive.Settle(300);
+
+    // Rest the pointer on a swatch so that its tool tip is in the picture.
+    if (Widget swatch = Swatch(plugin, 20)) {
+        drive.Hover(swatch);
+        drive.Until(
+            [&] {
+                Widget tip = XmToolTipGetLabel(top);
+                return tip != nullptr && drive.Viewable(XtParent(tip));
+            },
+            3000);
+        drive.Settle(200);  // let the tip draw itself
+    }
 
     if (!options.screenshot.empty()) {
         std::string why;
