@@ -37,8 +37,8 @@ void OnActivate(Widget w, F* target, void (F::*action)()) {
 
 Widget MenuItem(Widget menu, const char* name, const char* label) {
     XmString text = XmStringCreateLocalized(const_cast<char*>(label));
-    Widget item = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, menu, XmNlabelString,
-                                          text, nullptr);
+    Widget item =
+        XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, menu, XmNlabelString, text, nullptr);
     XmStringFree(text);
     return item;
 }
@@ -107,25 +107,25 @@ DemoWindow::DemoWindow(Widget appShell, Plugin& plugin, PluginHost& host)
     //----- work area: well, nearest-color field, status line
     Widget form = XtVaCreateWidget("work", xmFormWidgetClass, main, XmNhorizontalSpacing, 8,
                                    XmNverticalSpacing, 8, nullptr);
-    Widget frame = XtVaCreateManagedWidget("wellFrame", xmFrameWidgetClass, form,
-                                           XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
-                                           XmATTACH_FORM, XmNshadowType, XmSHADOW_IN, nullptr);
-    well_ = XtVaCreateManagedWidget("well", xmLabelWidgetClass, frame, XmNwidth, 64, XmNheight,
-                                    48, XmNrecomputeSize, False, nullptr);
+    Widget frame = XtVaCreateManagedWidget("wellFrame", xmFrameWidgetClass, form, XmNtopAttachment,
+                                           XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                                           XmNshadowType, XmSHADOW_IN, nullptr);
+    well_ = XtVaCreateManagedWidget("well", xmLabelWidgetClass, frame, XmNwidth, 64, XmNheight, 48,
+                                    XmNrecomputeSize, False, nullptr);
     SetLabel(well_, " ");
     wellLabel_ = XtVaCreateManagedWidget(
         "wellLabel", xmLabelWidgetClass, form, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
         XmATTACH_WIDGET, XmNleftWidget, frame, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
     SetLabel(wellLabel_, "No color picked yet: Tools > Pick Color...");
 
-    Widget prompt = XtVaCreateManagedWidget(
-        "nearestPrompt", xmLabelWidgetClass, form, XmNtopAttachment, XmATTACH_WIDGET,
-        XmNtopWidget, frame, XmNleftAttachment, XmATTACH_FORM, nullptr);
+    Widget prompt = XtVaCreateManagedWidget("nearestPrompt", xmLabelWidgetClass, form,
+                                            XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, frame,
+                                            XmNleftAttachment, XmATTACH_FORM, nullptr);
     SetLabel(prompt, "Nearest palette color of:");
-    nearestField_ = XtVaCreateManagedWidget(
-        "nearestField", xmTextFieldWidgetClass, form, XmNtopAttachment, XmATTACH_WIDGET,
-        XmNtopWidget, frame, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, prompt,
-        XmNcolumns, 8, XmNvalue, "#FA827D", nullptr);
+    nearestField_ = XtVaCreateManagedWidget("nearestField", xmTextFieldWidgetClass, form,
+                                            XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, frame,
+                                            XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget,
+                                            prompt, XmNcolumns, 8, XmNvalue, "#FA827D", nullptr);
     XtAddCallback(
         nearestField_, XmNactivateCallback,
         [](Widget w, XtPointer self, XtPointer) {
@@ -135,13 +135,12 @@ DemoWindow::DemoWindow(Widget appShell, Plugin& plugin, PluginHost& host)
         },
         this);
     nearestSwatch_ = XtVaCreateManagedWidget(
-        "nearestSwatch", xmLabelWidgetClass, form, XmNtopAttachment, XmATTACH_WIDGET,
-        XmNtopWidget, frame, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, nearestField_,
-        nullptr);
+        "nearestSwatch", xmLabelWidgetClass, form, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+        frame, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, nearestField_, nullptr);
     SetLabel(nearestSwatch_, " ");
     nearestLabel_ = XtVaCreateManagedWidget(
-        "nearestLabel", xmLabelWidgetClass, form, XmNtopAttachment, XmATTACH_WIDGET,
-        XmNtopWidget, frame, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, nearestSwatch_,
+        "nearestLabel", xmLabelWidgetClass, form, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+        frame, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, nearestSwatch_,
         XmNrightAttachment, XmATTACH_FORM, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
     SetLabel(nearestLabel_, "type #RRGGBB and press Enter");
 
@@ -156,7 +155,9 @@ DemoWindow::DemoWindow(Widget appShell, Plugin& plugin, PluginHost& host)
     XtManageChild(main);
 }
 
-void DemoWindow::PickColorAction() { PickColor(); }
+void DemoWindow::PickColorAction() {
+    PickColor();
+}
 
 bool DemoWindow::PickColor() {
     auto* service = static_cast<NKivExtColorSrvc::IKivColorSrvc*>(
@@ -171,8 +172,8 @@ bool DemoWindow::PickColor() {
         const bool serviceCode = result == NKivExtColorSrvc::kErrNoDialog ||
                                  result == NKivExtColorSrvc::kErrNoMenuService;
         ShowStatus(std::string("Cannot show the color picker: ") +
-                   (serviceCode ? service->GetErrMsg() : plugin_.lastErrorMsg()),
-               true);
+                       (serviceCode ? service->GetErrMsg() : plugin_.lastErrorMsg()),
+                   true);
         return false;
     }
     return true;
@@ -225,8 +226,8 @@ void DemoWindow::About() {
         XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
         XtVaSetValues(XtParent(box), XtNtitle, "About kivcolor-demo", nullptr);
     }
-    std::string text = std::string("kivcolor-demo, a host for libkivcolorsrvc\n\n") +
-                       plugin_.projectVersion();
+    std::string text =
+        std::string("kivcolor-demo, a host for libkivcolorsrvc\n\n") + plugin_.projectVersion();
     while (!text.empty() && text.back() == '\n') text.pop_back();
     XmString s = XmStringCreateLtoR(const_cast<char*>(text.c_str()),
                                     const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
@@ -250,11 +251,10 @@ void DemoWindow::ShowColor(const NColorTypes::sRGBCOLOR& color, const char* what
     if (XAllocColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &xc))
         XtVaSetValues(well_, XmNbackground, xc.pixel, nullptr);
     char line[96];
-    std::snprintf(line, sizeof line, "%s: %s  (%d, %d, %d)", what, HexOf(color).c_str(),
-                  color.red, color.green, color.blue);
+    std::snprintf(line, sizeof line, "%s: %s  (%d, %d, %d)", what, HexOf(color).c_str(), color.red,
+                  color.green, color.blue);
     SetLabel(wellLabel_, line);
-    std::printf("%s %d %d %d %s\n", what, color.red, color.green, color.blue,
-                HexOf(color).c_str());
+    std::printf("%s %d %d %d %s\n", what, color.red, color.green, color.blue, HexOf(color).c_str());
     std::fflush(stdout);
 }
 

@@ -18,7 +18,7 @@
 namespace kivhost {
 
 class DemoWindow : public NKivExtColorSrvc::IColorPickerCb {
-public:
+  public:
     DemoWindow(Widget appShell, Plugin& plugin, PluginHost& host);
 
     // Tools > Pick Color...: launches the picker service with this window
@@ -42,7 +42,7 @@ public:
     // Runs when File > Quit (or the window manager's close) is chosen.
     std::function<void()> onQuit;
 
-private:
+  private:
     void PickColorAction();
     void ShowColor(const NColorTypes::sRGBCOLOR& color, const char* what);
     void ShowStatus(const std::string& text, bool error);

@@ -19,7 +19,7 @@ namespace kivhost {
 namespace {
 
 class Driver {
-public:
+  public:
     Driver(XtAppContext app, Display* dpy) : app_(app), dpy_(dpy) {}
 
     // Dispatches events until `done` holds, or gives up after `maxMs`.
@@ -65,14 +65,14 @@ public:
         XSync(dpy_, False);
     }
 
-private:
+  private:
     // The centre of `w` in root coordinates.
     void Centre(Widget w, int& x, int& y) {
         XWindowAttributes a;
         XGetWindowAttributes(dpy_, XtWindow(w), &a);
         Window child;
-        XTranslateCoordinates(dpy_, XtWindow(w), DefaultRootWindow(dpy_), a.width / 2,
-                              a.height / 2, &x, &y, &child);
+        XTranslateCoordinates(dpy_, XtWindow(w), DefaultRootWindow(dpy_), a.width / 2, a.height / 2,
+                              &x, &y, &child);
     }
 
     XtAppContext app_;

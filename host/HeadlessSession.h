@@ -14,8 +14,8 @@
 namespace kivhost {
 
 struct SessionOptions {
-    std::string screenshot;    // where the PNG goes
-    bool moveDialog = false;   // move and resize the dialog before quitting
+    std::string screenshot;   // where the PNG goes
+    bool moveDialog = false;  // move and resize the dialog before quitting
     int moveX = 0, moveY = 0, moveWidth = 0, moveHeight = 0;
 };
 

@@ -13,19 +13,19 @@
 namespace kivhost {
 
 class MenuService : public NKivExtColorSrvc::IKivMenuService {
-public:
+  public:
     explicit MenuService(Widget parent) : parent_(parent) {}
     void Reserved1() override {}
     void Reserved2() override {}
     void Reserved3() override {}
     void* GetParentWidget() override { return parent_; }
 
-private:
+  private:
     Widget parent_;
 };
 
 class PluginHost : public NKivExtColorSrvc::IKivPluginHost {
-public:
+  public:
     explicit PluginHost(MenuService& menu) : menu_(menu) {}
     void Reserved1() override {}
     void* GetService(unsigned int id) override {
@@ -49,7 +49,7 @@ public:
         return entry == registry_.end() ? nullptr : entry->second;
     }
 
-private:
+  private:
     MenuService& menu_;
     std::map<std::string, void*> registry_;
 };

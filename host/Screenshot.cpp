@@ -27,8 +27,7 @@ bool WriteScreenshot(Display* dpy, const std::string& path, std::string& error) 
     Window root = DefaultRootWindow(dpy);
     XWindowAttributes attrs;
     XGetWindowAttributes(dpy, root, &attrs);
-    XImage* image =
-        XGetImage(dpy, root, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(dpy, root, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
     if (image == nullptr) {
         error = "cannot read the screen";
         return false;

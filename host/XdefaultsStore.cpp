@@ -18,9 +18,13 @@ namespace {
 
 std::string g_path;
 
-void Warn(const std::string& what) { std::fprintf(stderr, "kivcolor-demo: %s\n", what.c_str()); }
+void Warn(const std::string& what) {
+    std::fprintf(stderr, "kivcolor-demo: %s\n", what.c_str());
+}
 
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool Exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
 
 // mkdir -p of the file's directory.
 bool MakeParents(const std::string& path) {
@@ -36,7 +40,8 @@ bool ParseInt(const char* text, int& out) {
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < -100000 || value > 100000) return false;
+    if (errno != 0 || end == text || *end != '\0' || value < -100000 || value > 100000)
+        return false;
     out = static_cast<int>(value);
     return true;
 }
@@ -63,7 +68,9 @@ std::string DefaultXdefaultsPath() {
     return base + "/vorbenix/Xdefaults";
 }
 
-void SetXdefaultsPath(const std::string& path) { g_path = path; }
+void SetXdefaultsPath(const std::string& path) {
+    g_path = path;
+}
 
 static const std::string& Path() {
     if (g_path.empty()) g_path = DefaultXdefaultsPath();

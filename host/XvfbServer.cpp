@@ -41,8 +41,8 @@ std::string XvfbServer::Start(std::string& error, const char* screen) {
         }
         const char* xvfb = std::getenv("KIV_XVFB");
         if (xvfb == nullptr) xvfb = "Xvfb";
-        execlp(xvfb, xvfb, "-displayfd", fdText.c_str(), "-screen", "0", screen,
-               "-nolisten", "tcp", "-noreset", "-ac", static_cast<char*>(nullptr));
+        execlp(xvfb, xvfb, "-displayfd", fdText.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+               "-noreset", "-ac", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

@@ -24,7 +24,8 @@ namespace {
 const char kUsage[] =
     "usage: kivcolor-demo [--plugin PATH] [--defaults FILE] [--headless]\n"
     "                     [--screenshot FILE] [--move-dialog X,Y,W,H]\n"
-    "  --plugin PATH         the plug-in to load (default: libkivcolorsrvc.so beside this program)\n"
+    "  --plugin PATH         the plug-in to load (default: libkivcolorsrvc.so beside this "
+    "program)\n"
     "  --defaults FILE       the X resource file for the dialog geometry\n"
     "                        (default: $XDG_CONFIG_HOME/vorbenix/Xdefaults)\n"
     "  --headless            run the scripted session on a private Xvfb (the default\n"
@@ -117,13 +118,11 @@ int main(int argc, char** argv) {
 
     XtAppContext app;
     int xtArgc = 1;
-    Widget top = XtVaOpenApplication(&app, "KivcolorDemo", nullptr, 0, &xtArgc, argv, nullptr,
-                                     applicationShellWidgetClass, XtNtitle, "kivcolor-demo",
-                                     XtNx, 20, XtNy, 20, XtNwidth, 560, XtNheight, 180,
-                                     // Tool tips are read from the root-most shell.
-                                     XmNtoolTipEnable, True,
-                                     XmNtoolTipPostDelay, 400, XmNtoolTipPostDuration, 8000,
-                                     nullptr);
+    Widget top = XtVaOpenApplication(
+        &app, "KivcolorDemo", nullptr, 0, &xtArgc, argv, nullptr, applicationShellWidgetClass,
+        XtNtitle, "kivcolor-demo", XtNx, 20, XtNy, 20, XtNwidth, 560, XtNheight, 180,
+        // Tool tips are read from the root-most shell.
+        XmNtoolTipEnable, True, XmNtoolTipPostDelay, 400, XmNtoolTipPostDuration, 8000, nullptr);
 
     kivhost::MenuService menu(top);
     kivhost::PluginHost host(menu);
@@ -143,7 +142,8 @@ int main(int argc, char** argv) {
     if (options.headless) {
         const bool ok =
             kivhost::RunHeadlessSession(app, top, window, g_plugin, options.session, error);
-        if (!ok) std::fprintf(stderr, "kivcolor-demo: headless session failed: %s\n", error.c_str());
+        if (!ok)
+            std::fprintf(stderr, "kivcolor-demo: headless session failed: %s\n", error.c_str());
         Quit(ok ? 0 : 1);
     }
     XtAppMainLoop(app);

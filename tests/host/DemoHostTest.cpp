@@ -29,7 +29,7 @@ std::string Slurp(const std::string& path) {
 }
 
 class DemoHost : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char dir[] = "/tmp/kivdemo-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
@@ -62,9 +62,10 @@ TEST_F(DemoHost, HeadlessSessionPicksAndWritesAScreenshot) {
     const std::string shot = tmp + "/shot.png";
     RunResult r = Demo({"--defaults", defaults, "--screenshot", shot});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_TRUE(Contains(r.out, "picked 255 128 128 #FF8080\n"
-                                "picked 60 179 113 #3CB371\n"
-                                "picked 70 130 180 #4682B4\n"))
+    EXPECT_TRUE(Contains(r.out,
+                         "picked 255 128 128 #FF8080\n"
+                         "picked 60 179 113 #3CB371\n"
+                         "picked 70 130 180 #4682B4\n"))
         << r.out;
     EXPECT_TRUE(Contains(r.out, "next 255 128 128 #FF8080\n")) << r.out;
     EXPECT_TRUE(Contains(r.out, "nearest #FA827D 255 128 128 #FF8080\n")) << r.out;
@@ -80,14 +81,14 @@ TEST_F(DemoHost, DialogGeometryPersistsAcrossRunsAndKeepsOtherResources) {
         std::ofstream f(defaults);
         f << "other.app.background: red\n*keepMe: yes\nvorbenix.Other.x: 5\n";
     }
-    RunResult first = Demo({"--defaults", defaults, "--screenshot", "", "--move-dialog",
-                      "100,220,400,170"});
+    RunResult first =
+        Demo({"--defaults", defaults, "--screenshot", "", "--move-dialog", "100,220,400,170"});
     ASSERT_EQ(first.status, 0) << first.out << first.err;
     const std::string saved = Slurp(defaults);
-    for (const char* line : {"vorbenix.ColorDialog.x:\t100", "vorbenix.ColorDialog.y:\t220",
-                             "vorbenix.ColorDialog.width:\t400",
-                             "vorbenix.ColorDialog.height:\t170", "other.app.background:\tred",
-                             "keepMe:\tyes", "vorbenix.Other.x:\t5"})
+    for (const char* line :
+         {"vorbenix.ColorDialog.x:\t100", "vorbenix.ColorDialog.y:\t220",
+          "vorbenix.ColorDialog.width:\t400", "vorbenix.ColorDialog.height:\t170",
+          "other.app.background:\tred", "keepMe:\tyes", "vorbenix.Other.x:\t5"})
         EXPECT_TRUE(Contains(saved, line)) << line << " missing from:\n" << saved;
 
     RunResult second = Demo({"--defaults", defaults, "--screenshot", ""});
