@@ -3,7 +3,7 @@
 # As root it runs apt-get itself; otherwise it prints the line to run.
 # usage: scripts/deps.sh demo|test
 set -eu
-packages="g++ make cmake libmotif-dev libxt-dev libx11-dev libxpm-dev libxtst-dev libpng-dev xvfb"
+packages="g++ make cmake libmotif-dev libxt-dev libx11-dev libxpm-dev libxtst-dev libpng-dev xvfb xfonts-base x11-xkb-utils"
 if [ "${1:-demo}" = test ]; then
     packages="$packages googletest libgtest-dev valgrind clang libclang-rt-14-dev clang-format"
 fi
@@ -21,7 +21,7 @@ if [ "$(id -u)" -eq 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     # shellcheck disable=SC2086
-    apt-get install -y -qq --no-install-recommends $missing
+    apt-get install -y -qq $missing
 else
     echo "missing packages; run:"
     echo "  sudo apt-get install -y$missing"
