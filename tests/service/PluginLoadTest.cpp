@@ -20,6 +20,21 @@
 using kivtest::Geometry;
 using kivtest::XTestApp;
 
+// Destructor registrations, in the order of construction: the C++ runtime
+// registers each static object's destructor as the object is constructed.
+struct AtExit {
+    void (*destructor)(void*);
+    void* object;
+};
+static std::vector<AtExit>* g_atExits = nullptr;
+
+extern "C" int __cxa_atexit(void (*destructor)(void*), void* object, void* dso) {
+    using Real = int (*)(void (*)(void*), void*, void*);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "__cxa_atexit"));
+    if (g_atExits != nullptr) g_atExits->push_back({destructor, object});
+    return real(destructor, object, dso);
+}
+
 namespace {
 
 using InitFn = int (*)(const char*, void*, void*);
@@ -127,6 +142,33 @@ TEST_F(PluginLoad, PickThenUnloadSavesGeometryOnceWhilePixmapsExist) {
     EXPECT_EQ(liveAtSave, 32) << "the pixmaps were freed before the geometry was saved";
     // The module state went last, and took the pixmaps with it.
     EXPECT_EQ(LivePixmaps(app.Dpy(), pixmaps), 0);
+}
+
+TEST(PluginStatics, ModuleStateIsConstructedFirstAndTheDialogObjectLast) {
+    std::vector<AtExit> registered;
+    g_atExits = &registered;
+    void* handle = dlopen(KIV_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto stateDestructor = dlsym(handle, "_ZN9NColorDlg16CColorDlgXmStateD1Ev");
+    auto colorDlgDestructor = dlsym(handle, "_ZN9CColorDlgD1Ev");
+    // At load: the module state, then the service.
+    ASSERT_EQ(registered.size(), 2u);
+    EXPECT_EQ(reinterpret_cast<void*>(registered[0].destructor), stateDestructor);
+    EXPECT_NE(reinterpret_cast<void*>(registered[1].destructor), stateDestructor);
+
+    // The dialog object comes at its first use, so it goes first at unload.
+    using InstanceFn = NSimpleColorDlg::IColorDlg* (*)();
+    auto instance =
+        reinterpret_cast<InstanceFn>(dlsym(handle, "_ZN15NSimpleColorDlg9IColorDlg8InstanceEv"));
+    ASSERT_NE(instance, nullptr);
+    NSimpleColorDlg::IColorDlg* dialog = instance();
+    ASSERT_EQ(registered.size(), 3u);
+    EXPECT_EQ(reinterpret_cast<void*>(registered[2].destructor), colorDlgDestructor);
+    EXPECT_EQ(registered[2].object, static_cast<void*>(dialog));
+    EXPECT_EQ(instance(), dialog);
+    EXPECT_EQ(registered.size(), 3u);
+    g_atExits = nullptr;
+    EXPECT_EQ(dlclose(handle), 0);
 }
 
 TEST_F(PluginLoad, UnloadWithoutShowingSavesNothing) {
