@@ -6,7 +6,7 @@ set -eu
 packages="g++ make cmake libmotif-dev libxt-dev libx11-dev libxpm-dev libxtst-dev libpng-dev xvfb xfonts-base x11-xkb-utils"
 if [ "${1:-demo}" = test ]; then
     packages="$packages googletest libgtest-dev valgrind clang libclang-rt-14-dev clang-format \
-        pkg-config"
+        pkg-config libbenchmark-dev"
 fi
 missing=""
 for p in $packages; do

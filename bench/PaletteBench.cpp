@@ -1,0 +1,132 @@
+// Speed and memory of the plug-in's hot paths: the swatch text, the nearest
+// palette color, and the version builders. Allocations are counted by this
+// program's allocation functions and reported per iteration.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include <X11/Intrinsic.h>
+#include <X11/Shell.h>
+
+#include <kivcolorsrvc/kivcolorsrvc.h>
+
+#include "XvfbServer.h"
+
+namespace {
+
+std::size_t g_allocations = 0;
+std::size_t g_bytes = 0;
+
+void* Count(std::size_t size) {
+    ++g_allocations;
+    g_bytes += size;
+    return std::malloc(size ? size : 1);
+}
+
+void Report(benchmark::State& state, std::size_t allocations, std::size_t bytes) {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["allocs/iter"] = static_cast<double>(allocations) / n;
+    state.counters["bytes/iter"] = static_cast<double>(bytes) / n;
+}
+
+void BM_ColorToXpmData(benchmark::State& state) {
+    NXmColorBtn::CXmColorBtn button;
+    const std::size_t a0 = g_allocations, b0 = g_bytes;
+    for (auto _ : state) {
+        char** data = nullptr;
+        benchmark::DoNotOptimize(button.ColorToXpmData({189, 183, 107}, &data));
+        button.FreeXpmData(data, 22);
+    }
+    Report(state, g_allocations - a0, g_bytes - b0);
+}
+BENCHMARK(BM_ColorToXpmData);
+
+void BM_GetProjectVersion(benchmark::State& state) {
+    const std::size_t a0 = g_allocations, b0 = g_bytes;
+    for (auto _ : state) benchmark::DoNotOptimize(ColorDlg_GetProjectVersion());
+    Report(state, g_allocations - a0, g_bytes - b0);
+}
+BENCHMARK(BM_GetProjectVersion);
+
+void BM_GetProjectVersionEx(benchmark::State& state) {
+    const std::size_t a0 = g_allocations, b0 = g_bytes;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(_GetProjectVersionEx(
+            "ColorDlg", "$Id: colordlg_pj_ver.cpp 1.17 2009/03/19 18:06:41 hkober Exp $", 1, 2, 1));
+    Report(state, g_allocations - a0, g_bytes - b0);
+}
+BENCHMARK(BM_GetProjectVersionEx);
+
+void BM_NearestPaletteColor(benchmark::State& state) {
+    static bool built = [] {
+        static kivhost::XvfbServer server;
+        std::string error;
+        const std::string display = server.Start(error, "640x480x24");
+        if (display.empty()) return false;
+        setenv("DISPLAY", display.c_str(), 1);
+        XtAppContext app;
+        int argc = 1;
+        char name[] = "bench";
+        char* argv[] = {name, nullptr};
+        Widget top = XtOpenApplication(&app, "Bench", nullptr, 0, &argc, argv, nullptr,
+                                       applicationShellWidgetClass, nullptr, 0);
+        XtRealizeWidget(top);
+        return ColorDlg_ShowDialog(top, nullptr) == 0;
+    }();
+    if (!built) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    short v = 0;
+    const std::size_t a0 = g_allocations, b0 = g_bytes;
+    for (auto _ : state) {
+        NColorTypes::sRGBCOLOR color{v, static_cast<short>(255 - v), 128};
+        unsigned long pixmap = 0;
+        benchmark::DoNotOptimize(ColorDlg_GetColorPixmap(color, pixmap));
+        v = static_cast<short>((v + 37) & 0xFF);
+    }
+    Report(state, g_allocations - a0, g_bytes - b0);
+}
+BENCHMARK(BM_NearestPaletteColor);
+
+}  // namespace
+
+extern "C" int GetXdefaultsWidgetDimension(const char*, const char*, Widget, int) {
+    return 0;
+}
+extern "C" int SetXdefaultsWidgetDimension(const char*, const char*, Widget) {
+    return 0;
+}
+
+void* operator new(std::size_t size) {
+    void* p = Count(size);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+void* operator new[](std::size_t size) {
+    void* p = Count(size);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Count(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Count(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+BENCHMARK_MAIN();
