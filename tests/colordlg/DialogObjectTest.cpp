@@ -8,6 +8,7 @@
 #include <kivcolorsrvc/CColorDlg.h>
 #include <kivcolorsrvc/ColorDlg.h>
 
+#include "DialogWidgets.h"
 #include "Palette.h"
 #include "RecordingHost.h"
 #include "Recorders.h"
@@ -21,16 +22,11 @@ using NSimpleColorDlg::uCOLOR;
 namespace {
 
 Widget Swatch(int index) {
-    WidgetList children = nullptr;
-    Cardinal count = 0;
-    XtVaGetValues(wColorDlg_PaletteForm, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-    return static_cast<Cardinal>(index) < count ? children[index] : nullptr;
+    return kivtest::SwatchOf(wColorDlg_PaletteForm, index);
 }
 
 unsigned long LabelPixmap(int index) {
-    Pixmap p = 0;
-    XtVaGetValues(Swatch(index), XmNlabelPixmap, &p, nullptr);
-    return p;
+    return kivtest::LabelPixmapOf(Swatch(index));
 }
 
 class DialogObject : public testing::Test {

@@ -11,6 +11,7 @@
 
 #include <kivcolorsrvc/ColorDlg.h>
 
+#include "DialogWidgets.h"
 #include "Palette.h"
 #include "Recorders.h"
 #include "XTestApp.h"
@@ -25,11 +26,7 @@ class Palette : public testing::Test {
         app = &XTestApp::Get(resources);
         ASSERT_EQ(ColorDlg_ShowDialog(app->TopLevel(), &listener), 0);
         ASSERT_TRUE(app->PumpUntil([&] { return app->IsOnScreen(wColorDlg_Shell); }));
-        WidgetList children = nullptr;
-        Cardinal count = 0;
-        XtVaGetValues(wColorDlg_PaletteForm, XmNchildren, &children, XmNnumChildren, &count,
-                      nullptr);
-        swatches.assign(children, children + count);
+        swatches = kivtest::Children(wColorDlg_PaletteForm);
         ASSERT_EQ(swatches.size(), 32u);
     }
 
@@ -103,10 +100,8 @@ TEST_F(Palette, SpacePicksTheFocusedSwatchAsAClickDoes) {
     ASSERT_EQ(Focused(), 9);
     app->Key(XK_space);
     ASSERT_TRUE(app->PumpUntil([&] { return listener.clicks.size() == 1; }));
-    Pixmap label = 0;
-    XtVaGetValues(swatches[9], XmNlabelPixmap, &label, nullptr);
     EXPECT_TRUE(kivtest::SameColor(listener.clicks[0].color, kivtest::kPalette[9]));
-    EXPECT_EQ(listener.clicks[0].pixmap, label);
+    EXPECT_EQ(listener.clicks[0].pixmap, kivtest::LabelPixmapOf(swatches[9]));
 
     // A second Space is a second pick of the same swatch.
     app->Key(XK_space);

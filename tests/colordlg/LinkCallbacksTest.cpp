@@ -10,6 +10,7 @@
 #include <kivcolorsrvc/ColorDlg.h>
 #include <kivcolorsrvc/ColorDlgLinks.h>
 
+#include "DialogWidgets.h"
 #include "RecordingHost.h"
 #include "Recorders.h"
 #include "XTestApp.h"
@@ -27,11 +28,7 @@ class LinkCallbacks : public testing::Test {
   protected:
     void SetUp() override { kivtest::Geometry().Reset(); }
 
-    Widget Swatch(int index) {
-        WidgetList children = nullptr;
-        XtVaGetValues(wColorDlg_PaletteForm, XmNchildren, &children, nullptr);
-        return children[index];
-    }
+    Widget Swatch(int index) { return kivtest::SwatchOf(wColorDlg_PaletteForm, index); }
 
     XTestApp& app = XTestApp::Get();
 };

@@ -15,23 +15,18 @@
 
 #include <kivcolorsrvc/ColorDlg.h>
 
+#include "DialogWidgets.h"
 #include "Palette.h"
 #include "RecordingHost.h"
 #include "Recorders.h"
 #include "XTestApp.h"
 
+using kivtest::Children;
 using kivtest::Geometry;
 using kivtest::kPalette;
 using kivtest::XTestApp;
 
 namespace {
-
-std::vector<Widget> Children(Widget w) {
-    WidgetList list = nullptr;
-    Cardinal count = 0;
-    XtVaGetValues(w, XmNchildren, &list, XmNnumChildren, &count, nullptr);
-    return std::vector<Widget>(list, list + count);
-}
 
 unsigned char UCharResource(Widget w, const char* name) {
     unsigned char value = 0xFF;

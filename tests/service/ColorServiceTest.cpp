@@ -10,6 +10,7 @@
 #include <kivcolorsrvc/ColorDlg.h>
 #include <kivcolorsrvc/KivColorSrvc.h>
 
+#include "DialogWidgets.h"
 #include "FakeHost.h"
 #include "RecordingHost.h"
 #include "Recorders.h"
@@ -23,10 +24,7 @@ namespace {
 const std::vector<std::string> kInitCalls = {"GetService", "GetParentWidget", "RegisterService"};
 
 Widget Swatch(int index) {
-    WidgetList children = nullptr;
-    Cardinal count = 0;
-    XtVaGetValues(wColorDlg_PaletteForm, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-    return static_cast<Cardinal>(index) < count ? children[index] : nullptr;
+    return kivtest::SwatchOf(wColorDlg_PaletteForm, index);
 }
 
 class ColorService : public testing::Test {

@@ -12,6 +12,7 @@
 
 #include <kivcolorsrvc/KivColorSrvc.h>
 
+#include "DialogWidgets.h"
 #include "FakeHost.h"
 #include "RecordingHost.h"
 #include "Recorders.h"
@@ -112,11 +113,9 @@ TEST_F(PluginLoad, PickThenUnloadSavesGeometryOnceWhilePixmapsExist) {
     Widget palette = *Variable<Widget>("wColorDlg_PaletteForm");
     ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(shell); }));
 
-    WidgetList children = nullptr;
-    Cardinal count = 0;
-    XtVaGetValues(palette, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-    ASSERT_EQ(count, 32u);
-    app.Click(children[0]);
+    const std::vector<Widget> swatches = kivtest::Children(palette);
+    ASSERT_EQ(swatches.size(), 32u);
+    app.Click(swatches[0]);
     ASSERT_TRUE(app.PumpUntil([&] { return !picks.picks.empty(); }));
     app.PumpUntil([] { return false; }, 200);
     ASSERT_EQ(picks.picks.size(), 1u);
@@ -125,11 +124,7 @@ TEST_F(PluginLoad, PickThenUnloadSavesGeometryOnceWhilePixmapsExist) {
     EXPECT_EQ(picks.picks[0].blue, 255);
 
     std::vector<Pixmap> pixmaps;
-    for (Cardinal i = 0; i < count; ++i) {
-        Pixmap p = 0;
-        XtVaGetValues(children[i], XmNlabelPixmap, &p, nullptr);
-        pixmaps.push_back(p);
-    }
+    for (Widget swatch : swatches) pixmaps.push_back(kivtest::LabelPixmapOf(swatch));
     ASSERT_EQ(LivePixmaps(app.Dpy(), pixmaps), 32);
 
     int liveAtSave = -1;

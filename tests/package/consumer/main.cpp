@@ -6,12 +6,16 @@
 
 #include <kivcolorsrvc/kivcolorsrvc.h>
 
-extern "C" int GetXdefaultsWidgetDimension(const char*, const char*, Widget, int) { return 0; }
-extern "C" int SetXdefaultsWidgetDimension(const char*, const char*, Widget) { return 0; }
+extern "C" int GetXdefaultsWidgetDimension(const char*, const char*, Widget, int) {
+    return 0;
+}
+extern "C" int SetXdefaultsWidgetDimension(const char*, const char*, Widget) {
+    return 0;
+}
 
 namespace {
 class NoServices : public NKivExtColorSrvc::IKivPluginHost {
-public:
+  public:
     void Reserved1() override {}
     void* GetService(unsigned int) override { return nullptr; }
     void Reserved3() override {}

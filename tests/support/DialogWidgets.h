@@ -1,0 +1,32 @@
+// Reading the palette dialog's widget tree back in the tests.
+#ifndef KIV_TESTS_DIALOGWIDGETS_H
+#define KIV_TESTS_DIALOGWIDGETS_H
+
+#include <vector>
+
+#include <Xm/Xm.h>
+
+namespace kivtest {
+
+inline std::vector<Widget> Children(Widget w) {
+    WidgetList list = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(w, XmNchildren, &list, XmNnumChildren, &count, nullptr);
+    return std::vector<Widget>(list, list + count);
+}
+
+// Swatch `index` of a palette form (its children in creation order), or null.
+inline Widget SwatchOf(Widget paletteForm, int index) {
+    const std::vector<Widget> swatches = Children(paletteForm);
+    return static_cast<size_t>(index) < swatches.size() ? swatches[index] : nullptr;
+}
+
+inline Pixmap LabelPixmapOf(Widget w) {
+    Pixmap p = 0;
+    XtVaGetValues(w, XmNlabelPixmap, &p, nullptr);
+    return p;
+}
+
+}  // namespace kivtest
+
+#endif  // KIV_TESTS_DIALOGWIDGETS_H
