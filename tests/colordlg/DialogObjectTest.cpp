@@ -37,9 +37,6 @@ class DialogObject : public testing::Test {
         app.Click(Swatch(index));
         app.PumpUntil([&] { return rec.picks.size() >= expected; }, 3000);
     }
-    void Settle() {
-        app.PumpUntil([] { return false; }, 300);
-    }
 
     XTestApp& app = XTestApp::Get();
     IColorDlg* dlg = IColorDlg::Instance();
@@ -128,7 +125,7 @@ TEST_F(DialogObject, ClicksReachTheLatestCallbackAsFullRecords) {
     // A second Show while on screen replaces the callback.
     EXPECT_EQ(dlg->Show(&b), 0);
     ClickAndWait(6, b, 1);
-    Settle();
+    app.Settle(300);
     EXPECT_EQ(a.picks.size(), 1u);
     ASSERT_EQ(b.picks.size(), 1u);
     EXPECT_EQ(b.picks[0].pixmap, LabelPixmap(6));
@@ -136,7 +133,7 @@ TEST_F(DialogObject, ClicksReachTheLatestCallbackAsFullRecords) {
     // A null callback: shown, clicks dropped by the object.
     EXPECT_EQ(dlg->Show(nullptr), 0);
     app.Click(Swatch(7));
-    Settle();
+    app.Settle(300);
     EXPECT_EQ(b.picks.size(), 1u);
     EXPECT_TRUE(app.IsOnScreen(wColorDlg_Shell));
     EXPECT_EQ(Geometry().getCalls, 1);

@@ -138,7 +138,7 @@ TEST_F(Palette, NoToolTipWhereTheHostLeavesThemOff) {
     const kivtest::Rect r = app->RootGeometry(swatches[5]);
     app->MovePointer(r.CenterX() - 1, r.CenterY());
     app->MovePointer(r.CenterX(), r.CenterY());
-    app->PumpUntil([] { return false; }, 1500);  // well past any post delay
+    app->Settle(1500);  // well past any post delay
     EXPECT_EQ(ToolTipShown(), nullptr);
     // The library changed nothing of the host's shell.
     XtVaGetValues(app->TopLevel(), XmNtoolTipEnable, &enabled, nullptr);

@@ -273,7 +273,7 @@ TEST_F(PaletteDialog, NullListenerWhileShownDropsClicks) {
     app.Pump();
     EXPECT_TRUE(app.IsOnScreen(wColorDlg_Shell));
     app.Click(button);
-    app.PumpUntil([] { return false; }, 300);
+    app.Settle(300);
     EXPECT_TRUE(listener.clicks.empty());
 
     // A new listener picks clicks up again.

@@ -204,7 +204,7 @@ TEST_F(ColorBtn, ClickReachesTheReceiverThroughRealInput) {
     // Null silences clicks.
     btn(nullptr);
     app.Click(btn.GetWnd());
-    app.PumpUntil([] { return false; }, 300);
+    app.Settle(300);
     EXPECT_EQ(receiver.clicks.size(), 2u);
 }
 

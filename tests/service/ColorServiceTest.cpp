@@ -39,11 +39,6 @@ class ColorService : public testing::Test {
         app.PumpUntil([&] { return rec.picks.size() >= expected; }, 3000);
     }
 
-    // Lets any stray click arrive, so that its absence means something.
-    void Settle() {
-        app.PumpUntil([] { return false; }, 300);
-    }
-
     XTestApp& app = XTestApp::Get();
     FakePluginHost host;
 };
@@ -105,7 +100,7 @@ TEST_F(ColorService, APickEndToEnd) {
     ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(wColorDlg_Shell); }));
     EXPECT_EQ(kivtest::Geometry().getCalls, 1);
     ClickSwatch(0, a, 1);
-    Settle();
+    app.Settle(300);
     ASSERT_EQ(a.picks.size(), 1u);
     EXPECT_EQ(a.picks[0].red, 255);
     EXPECT_EQ(a.picks[0].green, 255);
@@ -124,7 +119,7 @@ TEST_F(ColorService, APickEndToEnd) {
     EXPECT_EQ(wColorDlg_Shell, shell);
     EXPECT_EQ(kivtest::Geometry().getCalls, 1);
     ClickSwatch(24, b, 1);
-    Settle();
+    app.Settle(300);
     EXPECT_EQ(a.picks.size(), 2u);
     ASSERT_EQ(b.picks.size(), 1u);
     EXPECT_EQ(b.picks[0].red, 0);
@@ -141,7 +136,7 @@ TEST_F(ColorService, APickEndToEnd) {
     EXPECT_EQ(service->LaunchColorPicker(nullptr), 0);
     EXPECT_TRUE(app.IsOnScreen(wColorDlg_Shell));
     app.Click(Swatch(2));
-    Settle();
+    app.Settle(300);
     EXPECT_EQ(a.picks.size(), 2u);
     EXPECT_EQ(b.picks.size(), 2u);
     EXPECT_EQ(service->GetErrCode(), 0);

@@ -117,7 +117,7 @@ TEST_F(PluginLoad, PickThenUnloadSavesGeometryOnceWhilePixmapsExist) {
     ASSERT_EQ(swatches.size(), 32u);
     app.Click(swatches[0]);
     ASSERT_TRUE(app.PumpUntil([&] { return !picks.picks.empty(); }));
-    app.PumpUntil([] { return false; }, 200);
+    app.Settle(200);
     ASSERT_EQ(picks.picks.size(), 1u);
     EXPECT_EQ(picks.picks[0].red, 255);
     EXPECT_EQ(picks.picks[0].green, 255);

@@ -35,6 +35,10 @@ class XTestApp {
     bool PumpUntil(const std::function<bool()>& done, int maxMs = 10000);
     // Dispatches everything the server has sent so far.
     void Pump();
+    // Dispatches events for `ms`, so that the absence of an effect means something.
+    void Settle(int ms) {
+        PumpUntil([] { return false; }, ms);
+    }
 
     // The widget's window in root coordinates, asked of the server.
     Rect RootGeometry(Widget w);
