@@ -1,83 +1,26 @@
 // The headless session's script, driven through real input (XTest).
 #include "HeadlessSession.h"
 
-#include <poll.h>
-
-#include <chrono>
 #include <cstdio>
 #include <functional>
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
 #include "Screenshot.h"
+#include "XtInput.h"
 
 namespace kivhost {
 
 namespace {
 
-class Driver {
-  public:
-    Driver(XtAppContext app, Display* dpy) : app_(app), dpy_(dpy) {}
-
-    // Dispatches events until `done` holds, or gives up after `maxMs`.
-    bool Until(const std::function<bool()>& done, int maxMs = 10000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-        for (;;) {
-            XSync(dpy_, False);
-            while (XtAppPending(app_) != 0) XtAppProcessEvent(app_, XtIMAll);
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
-            poll(&p, 1, 5);
-        }
-    }
-
-    void Settle(int ms) {
-        Until([] { return false; }, ms);
-    }
-
-    bool Viewable(Widget w) {
-        if (w == nullptr || XtWindow(w) == None) return false;
-        XWindowAttributes a;
-        XGetWindowAttributes(dpy_, XtWindow(w), &a);
-        return a.map_state == IsViewable;
-    }
-
-    void Hover(Widget w) {
-        int x, y;
-        Centre(w, x, y);
-        // Enter it from outside, as a pointer does.
-        XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), 0, 0, CurrentTime);
-        XSync(dpy_, False);
-        XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
-        XSync(dpy_, False);
-    }
-
-    void Click(Widget w) {
-        int x, y;
-        Centre(w, x, y);
-        XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
-        XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
-        XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
-        XSync(dpy_, False);
-    }
-
-  private:
-    // The centre of `w` in root coordinates.
-    void Centre(Widget w, int& x, int& y) {
-        XWindowAttributes a;
-        XGetWindowAttributes(dpy_, XtWindow(w), &a);
-        Window child;
-        XTranslateCoordinates(dpy_, XtWindow(w), DefaultRootWindow(dpy_), a.width / 2, a.height / 2,
-                              &x, &y, &child);
-    }
-
-    XtAppContext app_;
-    Display* dpy_;
-};
+// Rests the pointer on `w`, entering it from outside as a pointer does.
+void Hover(XtInput& drive, Widget w) {
+    const Rect r = drive.RootGeometry(w);
+    drive.MovePointer(0, 0);
+    drive.MovePointer(r.CenterX(), r.CenterY());
+}
 
 Widget Swatch(Plugin& plugin, int index) {
     WidgetList children = nullptr;
@@ -91,9 +34,9 @@ Widget Swatch(Plugin& plugin, int index) {
 bool RunHeadlessSession(XtAppContext app, Widget top, DemoWindow& window, Plugin& plugin,
                         const SessionOptions& options, std::string& error) {
     Display* dpy = XtDisplay(top);
-    Driver drive(app, dpy);
+    XtInput drive(app, dpy);
     XtSetMultiClickTime(dpy, 1);
-    if (!drive.Until([&] { return drive.Viewable(top); })) {
+    if (!drive.PumpUntil([&] { return drive.IsOnScreen(top); })) {
         error = "the main window did not appear";
         return false;
     }
@@ -103,7 +46,7 @@ bool RunHeadlessSession(XtAppContext app, Widget top, DemoWindow& window, Plugin
         return false;
     }
     Widget shell = *plugin.shell;
-    if (!drive.Until([&] { return drive.Viewable(shell); })) {
+    if (!drive.PumpUntil([&] { return drive.IsOnScreen(shell); })) {
         error = "the color dialog did not appear";
         return false;
     }
@@ -120,7 +63,7 @@ bool RunHeadlessSession(XtAppContext app, Widget top, DemoWindow& window, Plugin
         }
         const int before = window.Picks();
         drive.Click(swatch);
-        if (!drive.Until([&] { return window.Picks() > before; }, 5000)) {
+        if (!drive.PumpUntil([&] { return window.Picks() > before; }, 5000)) {
             error = "a click on swatch " + std::to_string(index) + " picked nothing";
             return false;
         }
@@ -138,11 +81,11 @@ bool RunHeadlessSession(XtAppContext app, Widget top, DemoWindow& window, Plugin
 
     // Rest the pointer on a swatch so that its tool tip is in the picture.
     if (Widget swatch = Swatch(plugin, 20)) {
-        drive.Hover(swatch);
-        drive.Until(
+        Hover(drive, swatch);
+        drive.PumpUntil(
             [&] {
                 Widget tip = XmToolTipGetLabel(top);
-                return tip != nullptr && drive.Viewable(XtParent(tip));
+                return tip != nullptr && drive.IsOnScreen(XtParent(tip));
             },
             3000);
         drive.Settle(200);  // let the tip draw itself
@@ -163,7 +106,7 @@ bool RunHeadlessSession(XtAppContext app, Widget top, DemoWindow& window, Plugin
         XMoveResizeWindow(dpy, XtWindow(shell), options.moveX, options.moveY,
                           static_cast<unsigned>(options.moveWidth),
                           static_cast<unsigned>(options.moveHeight));
-        drive.Until([&] {
+        drive.PumpUntil([&] {
             Position nx = 0, ny = 0;
             XtVaGetValues(shell, XtNx, &nx, XtNy, &ny, nullptr);
             return nx == options.moveX && ny == options.moveY;

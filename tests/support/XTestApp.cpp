@@ -1,11 +1,8 @@
-// Xt application, event pumping and XTest input for the tests.
+// The tests' Xt application, key input and screen reading.
 #include <gtest/gtest.h>
 
 #include "XTestApp.h"
 
-#include <poll.h>
-
-#include <chrono>
 #include <cstdlib>
 
 #include <X11/Shell.h>
@@ -41,16 +38,17 @@ XTestApp& XTestApp::Get(const std::vector<std::string>& resources) {
 
 XTestApp::XTestApp(const std::vector<std::string>& resources) {
     XtToolkitInitialize();
-    app_ = XtCreateApplicationContext();
+    XtAppContext app = XtCreateApplicationContext();
     int argc = 1;
     char name[] = "kivtest";
     char* argv[] = {name, nullptr};
-    dpy_ = XtOpenDisplay(app_, nullptr, "kivtest", "KivTest", nullptr, 0, &argc, argv);
-    if (dpy_ == nullptr) {
+    Display* dpy = XtOpenDisplay(app, nullptr, "kivtest", "KivTest", nullptr, 0, &argc, argv);
+    if (dpy == nullptr) {
         ADD_FAILURE() << "cannot open display "
                       << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         std::abort();
     }
+    Attach(app, dpy);
     XSetErrorHandler(RecordXError);
     // Clicks in quick succession on one button must not merge into one.
     XtSetMultiClickTime(dpy_, 1);
@@ -70,59 +68,6 @@ XTestApp::XTestApp(const std::vector<std::string>& resources) {
     top_ = XtAppCreateShell("kivtest", "KivTest", applicationShellWidgetClass, dpy_, args, n);
     XtRealizeWidget(top_);
     PumpUntil([this] { return IsOnScreen(top_); });
-}
-
-void XTestApp::Pump() {
-    XSync(dpy_, False);
-    while (XtAppPending(app_) != 0) XtAppProcessEvent(app_, XtIMAll);
-}
-
-bool XTestApp::PumpUntil(const std::function<bool()>& done, int maxMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-    for (;;) {
-        Pump();
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
-        poll(&p, 1, 5);  // also lets Xt timers come due
-    }
-}
-
-Rect XTestApp::RootGeometry(Widget w) {
-    Rect r;
-    Window win = XtWindow(w);
-    if (win == None) return r;
-    XWindowAttributes attrs;
-    XGetWindowAttributes(dpy_, win, &attrs);
-    Window child;
-    XTranslateCoordinates(dpy_, win, DefaultRootWindow(dpy_), 0, 0, &r.x, &r.y, &child);
-    r.width = static_cast<unsigned>(attrs.width);
-    r.height = static_cast<unsigned>(attrs.height);
-    return r;
-}
-
-bool XTestApp::IsOnScreen(Widget w) {
-    if (w == nullptr || XtWindow(w) == None) return false;
-    XWindowAttributes attrs;
-    XGetWindowAttributes(dpy_, XtWindow(w), &attrs);
-    return attrs.map_state == IsViewable;
-}
-
-void XTestApp::MovePointer(int x, int y) {
-    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
-    XSync(dpy_, False);
-}
-
-void XTestApp::ClickAt(int x, int y) {
-    MovePointer(x, y);
-    XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
-    XSync(dpy_, False);
-}
-
-void XTestApp::Click(Widget w) {
-    const Rect r = RootGeometry(w);
-    ClickAt(r.CenterX(), r.CenterY());
 }
 
 void XTestApp::Key(unsigned long keysym, bool shift) {

@@ -10,16 +10,14 @@
 
 #include <X11/Intrinsic.h>
 
+#include "XtInput.h"
+
 namespace kivtest {
 
-struct Rect {
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0;
-    int CenterX() const { return x + static_cast<int>(width) / 2; }
-    int CenterY() const { return y + static_cast<int>(height) / 2; }
-};
+using kivhost::Rect;
 
-class XTestApp {
+// Event pumping, window state and pointer input come from kivhost::XtInput.
+class XTestApp : public kivhost::XtInput {
   public:
     // The process's application, created at the first call. Extra resource
     // lines (e.g. "*toolTipEnable: True") go into the display's database
@@ -30,24 +28,6 @@ class XTestApp {
     Display* Dpy() const { return dpy_; }
     Widget TopLevel() const { return top_; }
 
-    // Dispatches events until `done` holds; false when it did not within
-    // `maxMs` (a guard against hanging, not a timing assertion).
-    bool PumpUntil(const std::function<bool()>& done, int maxMs = 10000);
-    // Dispatches everything the server has sent so far.
-    void Pump();
-    // Dispatches events for `ms`, so that the absence of an effect means something.
-    void Settle(int ms) {
-        PumpUntil([] { return false; }, ms);
-    }
-
-    // The widget's window in root coordinates, asked of the server.
-    Rect RootGeometry(Widget w);
-    bool IsOnScreen(Widget w);
-
-    void MovePointer(int x, int y);
-    // Press and release button 1 at the centre of `w`.
-    void Click(Widget w);
-    void ClickAt(int x, int y);
     // Press and release a key by keysym, with Shift when `shift` is set.
     void Key(unsigned long keysym, bool shift = false);
 
@@ -60,8 +40,6 @@ class XTestApp {
   private:
     XTestApp(const std::vector<std::string>& resources);
 
-    XtAppContext app_ = nullptr;
-    Display* dpy_ = nullptr;
     Widget top_ = nullptr;
 };
 
