@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "colordlg/ColorDlgP.h"
+
 // The fields follow the two table pointers of the bases, in this order.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -38,9 +40,11 @@ namespace {
 
 // Before the first nearest-color or next-color request, has the module build
 // the dialog without showing it; the status stays in the module's record.
+// The module's listener is left alone, so a dialog shown through the plain
+// functions keeps delivering its clicks.
 void BuildOnce(bool& shown, Widget parent) {
     if (shown) return;
-    ColorDlg_ShowDialog(parent, nullptr);
+    ColorDlg_BuildDialog(parent);
     shown = true;
 }
 

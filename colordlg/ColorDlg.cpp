@@ -1,14 +1,17 @@
-// The dialog module's operations: showing and hiding, button creation, the
-// palette queries, the error record and the host geometry calls.
+// The dialog module's operations: building, showing and hiding, button
+// creation, the palette queries, the error record and the host geometry calls.
 #include <kivcolorsrvc/ColorDlg.h>
 
 #include <cmath>
 #include <new>
 
+#include <X11/IntrinsicP.h>  // Object, for the being-destroyed test
+
 #include <kivcolorsrvc/XdefaultsDimension.h>
 #include <kivcolorsrvc/XmColorBtn.h>
 
 #include "colordlg/ColorDlgP.h"
+#include "common/NoThrowText.h"
 
 using NColorDlg::g_colorDlgXmState;
 using NXmColorBtn::CXmColorBtn;
@@ -24,25 +27,41 @@ const char kErrTextInvalidParent[] = "The specified parent Widget is invalid.";
 
 constexpr int kColumns = 8;
 
-bool g_firstShow = true;
-bool g_geometryRestored = false;
 int g_nextColor = 1;
-
-int RecordError(int code, const char* text) {
-    g_colorDlgXmState.lastError = code;
-    g_colorDlgXmState.lastErrorMsg = text;
-    return code;
-}
 
 }  // namespace
 
+namespace NColorDlg {
+bool g_firstShow = true;
+bool g_geometryRestored = false;
+}  // namespace NColorDlg
+
+using NColorDlg::g_firstShow;
+using NColorDlg::g_geometryRestored;
+
+int ColorDlg_RecordError(int code, const char* text) {
+    g_colorDlgXmState.lastError = code;
+    // Out of memory for the text, the code stands with an empty one.
+    if (!NKivText::Assign(g_colorDlgXmState.lastErrorMsg, text))
+        g_colorDlgXmState.lastErrorMsg.clear();
+    return code;
+}
+
+bool ColorDlg_AcceptParent(Widget parent) {
+    // XtIsWidget reads only the object's class; a gadget has no window to
+    // parent a shell, and Xt would end the process over either.
+    if (parent != nullptr && XtIsWidget(parent) && !parent->core.being_destroyed) return true;
+    ColorDlg_RecordError(kColorDlgErrInvalidParent, kErrTextInvalidParent);
+    return false;
+}
+
 int ColorDlg_Initialize() {
     NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
-    if (state.initialized) return RecordError(kColorDlgErrNoButtons, kErrTextInitTwice);
+    if (state.initialized) return ColorDlg_RecordError(kColorDlgErrNoButtons, kErrTextInitTwice);
     if (state.buttons != nullptr) return 0;
 
     state.buttons = new (std::nothrow) CXmColorBtn[state.buttonCount];
-    if (state.buttons == nullptr) return RecordError(kColorDlgErrAllocation, kErrTextAllocation);
+    if (state.buttons == nullptr) return ColorDlg_RecordError(kColorDlgErrAllocation, kErrTextAllocation);
 
     for (int j = 0; j < state.buttonCount; ++j) {
         CXmColorBtn& button = state.buttons[j];
@@ -62,24 +81,27 @@ int ColorDlg_Initialize() {
     return 0;
 }
 
+int ColorDlg_BuildDialog(Widget parent) {
+    if (!g_firstShow) return 0;
+    if (!ColorDlg_AcceptParent(parent)) return kColorDlgErrInvalidParent;
+    create_wColorDlg_Shell(parent);
+    g_firstShow = false;
+    if (ColorDlg_Initialize() != 0) return g_colorDlgXmState.lastError;
+    g_colorDlgXmState.initialized = true;
+    return 0;
+}
+
 int ColorDlg_ShowDialog(Widget parent, NColorTypes::IXmColorBtnCb* cb) {
     g_colorDlgXmState.listener = cb;
 
-    if (g_firstShow) {
-        if (parent == nullptr) return RecordError(kColorDlgErrInvalidParent, kErrTextInvalidParent);
-        create_wColorDlg_Shell(parent);
-        g_firstShow = false;
-        if (ColorDlg_Initialize() != 0) return g_colorDlgXmState.lastError;
-        g_colorDlgXmState.initialized = true;
-        if (cb == nullptr) return 0;
-    } else {
-        if (cb == nullptr) return 0;
-        if (XtIsManaged(wColorDlg_MainForm)) {
-            XRaiseWindow(XtDisplay(wColorDlg_Shell), XtWindow(wColorDlg_Shell));
-            return 0;
-        }
-    }
+    const bool building = g_firstShow;
+    const int status = ColorDlg_BuildDialog(parent);
+    if (status != 0 || cb == nullptr) return status;
 
+    if (!building && XtIsManaged(wColorDlg_MainForm)) {
+        XRaiseWindow(XtDisplay(wColorDlg_Shell), XtWindow(wColorDlg_Shell));
+        return 0;
+    }
     XtManageChild(wColorDlg_MainForm);
     if (!g_geometryRestored) {
         GetXdefaultsWidgetDimension(kAppName, kGeometryKey, wColorDlg_Shell, 0);
@@ -96,7 +118,9 @@ int ColorDlg_GetColorPixmap(NColorTypes::sRGBCOLOR& color, unsigned long& pixmap
     const NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
     if (state.buttons == nullptr) return kColorDlgErrNoButtons;
 
-    double bestDistance = 510.0;
+    // No fixed starting distance: components may span the whole 16-bit
+    // range, and the first entry is as good a start as any.
+    double bestDistance = HUGE_VAL;
     int best = 0;
     for (int i = 0; i < state.buttonCount; ++i) {
         const double dr = static_cast<int>(color.red) - g_colorDlgPalette[i].red;

@@ -8,6 +8,12 @@ Widget TargetOf(XtPointer clientData) {
     return clientData == nullptr ? nullptr : *static_cast<Widget*>(clientData);
 }
 
+// The target's window, or None when it has none: not realized yet, or a
+// gadget, whose record has no window field at all.
+Window WindowOf(Widget target) {
+    return (target != nullptr && XtIsWidget(target)) ? XtWindow(target) : None;
+}
+
 }  // namespace
 
 void ColorDlg_XDmanage_link(Widget /*widget*/, XtPointer clientData, XtPointer /*callData*/) {
@@ -26,17 +32,14 @@ void ColorDlg_XDpopdown_link(Widget /*widget*/, XtPointer clientData, XtPointer 
     if (Widget target = TargetOf(clientData)) XtPopdown(target);
 }
 
-// An unrealized target has no window to act on.
 void ColorDlg_XDmap_link(Widget /*widget*/, XtPointer clientData, XtPointer /*callData*/) {
     Widget target = TargetOf(clientData);
-    if (target != nullptr && XtWindow(target) != None)
-        XMapWindow(XtDisplay(target), XtWindow(target));
+    if (Window window = WindowOf(target)) XMapWindow(XtDisplay(target), window);
 }
 
 void ColorDlg_XDunmap_link(Widget /*widget*/, XtPointer clientData, XtPointer /*callData*/) {
     Widget target = TargetOf(clientData);
-    if (target != nullptr && XtWindow(target) != None)
-        XUnmapWindow(XtDisplay(target), XtWindow(target));
+    if (Window window = WindowOf(target)) XUnmapWindow(XtDisplay(target), window);
 }
 
 void ColorDlg_XDenable_link(Widget /*widget*/, XtPointer clientData, XtPointer /*callData*/) {

@@ -6,17 +6,44 @@
 #include <kivcolorsrvc/ColorTypes.h>
 
 namespace NColorDlg {
+
 // The one state object, constructed when the library is loaded.
 extern CColorDlgXmState g_colorDlgXmState;
+
+// Set until a dialog is built; set again when the built one goes away.
+extern bool g_firstShow;
+// Set once the host restored the geometry of the dialog now built.
+extern bool g_geometryRestored;
+
 }  // namespace NColorDlg
 
 // The 32 palette colors; entry i is shown by button i at row i / 8, column i % 8.
 extern const NColorTypes::sRGBCOLOR g_colorDlgPalette[NColorDlg::CColorDlgXmState::kPaletteSize];
+
+// Records a failure in the module's error record; returns `code`.
+int ColorDlg_RecordError(int code, const char* text);
+
+// Refuses, with -123 recorded, a parent that cannot hold the dialog shell:
+// null, a gadget (an object without a window) or a widget being destroyed.
+bool ColorDlg_AcceptParent(Widget parent);
+
+// Builds the dialog under `parent` if none is built, leaving the listener
+// and the screen as they are. 0, or a negative code.
+int ColorDlg_BuildDialog(Widget parent);
 
 // Creates the color buttons at the first showing. 0, or a negative code.
 int ColorDlg_Initialize();
 
 // Gives every created swatch a tool tip naming its color.
 void ColorDlg_SetToolTips();
+
+// Watches the tree just built: when its shell is destroyed, or its display
+// closed, the dialog is saved and forgotten, and the next show builds anew.
+void ColorDlg_WatchDialog();
+
+// At unload: detaches the library's callbacks from the dialog, destroys its
+// shell and stops watching the display, so that nothing left in the host
+// points into the library.
+void ColorDlg_ReleaseDialog();
 
 #endif  // KIVCOLORSRVC_COLORDLGP_H

@@ -5,11 +5,15 @@
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
+#include "colordlg/ColorDlgP.h"
+
 Widget wColorDlg_Shell = nullptr;
 Widget wColorDlg_MainForm = nullptr;
 Widget wColorDlg_PaletteForm = nullptr;
 
 void create_wColorDlg_Shell(Widget parent) {
+    if (!ColorDlg_AcceptParent(parent)) return;
+
     Arg args[2];
     Cardinal n;
 
@@ -43,4 +47,6 @@ void create_wColorDlg_Shell(Widget parent) {
 
     Widget children[1] = {wColorDlg_PaletteForm};
     XtManageChildren(children, 1);
+
+    ColorDlg_WatchDialog();
 }

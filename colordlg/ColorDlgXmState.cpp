@@ -6,7 +6,7 @@
 
 #include <kivcolorsrvc/XmColorBtn.h>
 
-#include "colordlg/StaticInitOrder.h"
+#include "common/StaticInitOrder.h"
 
 namespace NColorDlg {
 
@@ -23,7 +23,10 @@ CColorDlgXmState::CColorDlgXmState()
       listener(nullptr),
       lastErrorMsg() {}
 
+// Unloaded while the dialog exists: its shell goes first, so that no widget
+// is left showing a pixmap that is freed next.
 CColorDlgXmState::~CColorDlgXmState() {
+    ColorDlg_ReleaseDialog();
     // delete[] destroys the elements from the last to the first; each frees its pixmap.
     delete[] buttons;
     buttons = nullptr;

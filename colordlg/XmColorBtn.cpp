@@ -12,6 +12,8 @@
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
+#include "common/NoThrowText.h"
+
 namespace NXmColorBtn {
 
 struct CXmColorBtnLayout {
@@ -73,6 +75,12 @@ CXmColorBtn::CXmColorBtn()
 
 CXmColorBtn::~CXmColorBtn() {
     if (pixmap != XmUNSPECIFIED_PIXMAP) XFreePixmap(display, pixmap);
+}
+
+int CXmColorBtn::Fail(int code, const char* text) {
+    errCode = code;
+    if (!NKivText::Assign(errMsg, text)) errMsg.clear();
+    return code;
 }
 
 void CXmColorBtn::operator()(NColorTypes::IXmColorBtnCb* receiver) {

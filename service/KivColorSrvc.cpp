@@ -6,7 +6,8 @@
 
 #include <kivcolorsrvc/KivPluginHost.h>
 
-#include "colordlg/StaticInitOrder.h"
+#include "common/NoThrowText.h"
+#include "common/StaticInitOrder.h"
 
 namespace NKivExtColorSrvc {
 
@@ -38,7 +39,9 @@ CKivColorSrvc::CKivColorSrvc()
 CKivColorSrvc::~CKivColorSrvc() = default;
 
 int CKivColorSrvc::OnInitKivPlugin(const char* text, void* data, void* host) {
-    initText = (text != nullptr) ? text : "";
+    // Without memory for the copy the initialisation cannot complete.
+    if (!NKivText::Assign(initText, text != nullptr ? text : ""))
+        return OnError(kErrNoDialog, kErrTextNoDialog);
     initData = data;
 
     // A null host has no menu service to give.

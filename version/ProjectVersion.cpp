@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string>
 
+#include "common/NoThrowText.h"
 #include "version/BuildStamp.h"
 
 namespace {
@@ -48,9 +50,11 @@ void SplitRevisionAndDate(char* copy, const char*& revision, const char*& date) 
     revision = previous + 1;
 }
 
-// Runs the steps common to both builders; `append` replaces the result from
-// the revision and the date. A null argument, a copy that cannot be made or
-// a text that is no RCS identification leaves the result unchanged.
+// Runs the steps common to both builders; `append` composes the new text
+// from the revision and the date and reports whether it could. A null
+// argument, a copy that cannot be made, a text that is no RCS
+// identification or a composition that runs out of memory leaves the
+// result unchanged.
 template <typename Append>
 void Build(std::string& result, const char* name, const char* rcsId, Append append) {
     if (name == nullptr || rcsId == nullptr) return;
@@ -60,9 +64,18 @@ void Build(std::string& result, const char* name, const char* rcsId, Append appe
         const char* revision;
         const char* date;
         SplitRevisionAndDate(copy, revision, date);
-        append(result, revision, date);
+        std::string text;
+        // Assigned, not swapped: the result keeps its buffer when the text fits.
+        if (append(text, revision, date)) NKivText::Assign(result, text.c_str());
     }
     delete[] copy;
+}
+
+// Appends each of `parts` to `out`; false as soon as one cannot be.
+bool Compose(std::string& out, std::initializer_list<const char*> parts) {
+    for (const char* part : parts)
+        if (!NKivText::Append(out, part)) return false;
+    return true;
 }
 
 }  // namespace
@@ -73,12 +86,7 @@ void Build(std::string& result, const char* name, const char* rcsId, Append appe
 const char* _GetProjectVersion(const char* name, const char* rcsId) {
     static std::string result;
     Build(result, name, rcsId, [name](std::string& out, const char* revision, const char* date) {
-        out = name;
-        out += " v";
-        out += revision;
-        out += " (";
-        out += date;
-        out += ")\n";
+        return Compose(out, {name, " v", revision, " (", date, ")\n"});
     });
     return result.c_str();
 }
@@ -89,19 +97,8 @@ const char* _GetProjectVersionEx(const char* name, const char* rcsId, int major,
     Build(result, name, rcsId, [&](std::string& out, const char* revision, const char* date) {
         char numbers[32];
         std::snprintf(numbers, sizeof numbers, "%d.%d rcs ", major, minor);
-        out = name;
-        out += " v";
-        out += numbers;
-        out += revision;
-        out += " (";
-        out += date;
-        out += ")";
-        if (withBuild != 0) {
-            out += " Built ";
-            out += kBuildDate;
-            out += " ";
-            out += kBuildTime;
-        }
+        if (!Compose(out, {name, " v", numbers, revision, " (", date, ")"})) return false;
+        return withBuild == 0 || Compose(out, {" Built ", kBuildDate, " ", kBuildTime});
     });
     return result.c_str();
 }

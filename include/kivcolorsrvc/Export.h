@@ -5,8 +5,11 @@
 
 #if defined(KIVCOLORSRVC_BUILDING) && defined(__GNUC__)
 #define KIVCOLORSRVC_API __attribute__((visibility("default")))
+// A member of an exported class that stays inside the library.
+#define KIVCOLORSRVC_LOCAL __attribute__((visibility("hidden")))
 #else
 #define KIVCOLORSRVC_API
+#define KIVCOLORSRVC_LOCAL
 #endif
 
 // Entry points and version builders are exported under their bare names.

@@ -78,11 +78,8 @@ class KIVCOLORSRVC_API CXmColorBtn {
   private:
     friend struct CXmColorBtnLayout;  // checks the field layout
 
-    int Fail(int code, const char* text) {
-        errCode = code;
-        errMsg = text;
-        return code;
-    }
+    // Records a failure; out of memory for the text, the text is emptied.
+    KIVCOLORSRVC_LOCAL int Fail(int code, const char* text);
 
     int errCode;
     std::string errMsg;

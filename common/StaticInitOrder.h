@@ -2,8 +2,8 @@
 // constructed first and, since each registers its destructor as it is
 // constructed, destroyed last. The service relies on the dialog module's
 // state outliving it, whatever order the objects are linked in.
-#ifndef KIVCOLORSRVC_STATICINITORDER_H
-#define KIVCOLORSRVC_STATICINITORDER_H
+#ifndef KIVCOLORSRVC_COMMON_STATICINITORDER_H
+#define KIVCOLORSRVC_COMMON_STATICINITORDER_H
 
 #define KIV_INIT_PRIORITY_COLORDLG_STATE 1000
 #define KIV_INIT_PRIORITY_COLOR_SERVICE 1001
@@ -13,4 +13,4 @@ static_assert(KIV_INIT_PRIORITY_COLORDLG_STATE < KIV_INIT_PRIORITY_COLOR_SERVICE
 
 #define KIV_INIT_ORDER(priority) __attribute__((init_priority(priority)))
 
-#endif  // KIVCOLORSRVC_STATICINITORDER_H
+#endif  // KIVCOLORSRVC_COMMON_STATICINITORDER_H
