@@ -6,8 +6,7 @@
 // widget variables are cleared, so that nothing gone is touched later.
 #include "colordlg/ColorDlgP.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xlibint.h>  // XAddExtension, XESetCloseDisplay
+#include <X11/StringDefs.h>
 #include <Xm/ToolTipCT.h>
 #include <Xm/TraitP.h>
 #include <Xm/Xm.h>
@@ -16,31 +15,54 @@
 
 using NColorDlg::g_colorDlgXmState;
 
+// Motif's cache of Xft drawing contexts, one per window it drew a label in.
+// Motif keeps an entry after the label's window is gone; the library drops
+// the entries of its swatches itself. Weak: a Motif built without Xft has
+// neither function, and the library still loads.
+struct _XftDraw;
+extern "C" _XftDraw* _XmXftDrawCreate(Display* display, Window window) __attribute__((weak));
+extern "C" void _XmXftDrawDestroy(Display* display, Window window, _XftDraw* draw)
+    __attribute__((weak));
+
 namespace {
 
-// The display whose closing is watched, through an extension entry of its
-// own: Xlib calls its close hook at the start of XCloseDisplay, while the
-// connection still works.
+// Drops the Xft drawing contexts of the swatch windows. A swatch that was
+// drawn has one; asking for the context of one that was never drawn would
+// cost a round trip, so only realized swatches of a dialog that was shown
+// are asked for.
+void DropXftDrawContexts() {
+    NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
+    if (_XmXftDrawCreate == nullptr || _XmXftDrawDestroy == nullptr) return;
+    if (state.buttons == nullptr || !NColorDlg::g_geometryRestored) return;
+    for (int j = 0; j < state.buttonCount; ++j) {
+        Widget button = state.buttons[j].GetWnd();
+        if (button == nullptr || !XtIsRealized(button)) continue;
+        Display* display = XtDisplay(button);
+        if (_XftDraw* draw = _XmXftDrawCreate(display, XtWindow(button)))
+            _XmXftDrawDestroy(display, XtWindow(button), draw);
+    }
+}
+
+// The display whose closing is watched. Xt destroys a display's hook object
+// first thing when it closes the display, while the display and everything
+// Xt keeps for it still work; its destroy callback is the notice.
 Display* g_watchedDisplay = nullptr;
-int g_watchExtension = 0;
 
 void OnShellDestroyed(Widget widget, XtPointer clientData, XtPointer callData);
-int OnDisplayClosing(Display* display, XExtCodes* codes);
+void OnDisplayClosing(Widget hooks, XtPointer clientData, XtPointer callData);
+
+void UnwatchDisplay() {
+    if (g_watchedDisplay != nullptr)
+        XtRemoveCallback(XtHooksOfDisplay(g_watchedDisplay), XtNdestroyCallback, OnDisplayClosing,
+                         nullptr);
+    g_watchedDisplay = nullptr;
+}
 
 void WatchDisplay(Display* display) {
     if (display == g_watchedDisplay) return;
-    if (g_watchedDisplay != nullptr) XESetCloseDisplay(g_watchedDisplay, g_watchExtension, nullptr);
-    g_watchedDisplay = nullptr;
-    XExtCodes* codes = XAddExtension(display);
-    if (codes == nullptr) return;
-    XESetCloseDisplay(display, codes->extension, OnDisplayClosing);
+    UnwatchDisplay();
+    XtAddCallback(XtHooksOfDisplay(display), XtNdestroyCallback, OnDisplayClosing, nullptr);
     g_watchedDisplay = display;
-    g_watchExtension = codes->extension;
-}
-
-void UnwatchDisplay() {
-    if (g_watchedDisplay != nullptr) XESetCloseDisplay(g_watchedDisplay, g_watchExtension, nullptr);
-    g_watchedDisplay = nullptr;
 }
 
 // Removes every callback of the library from the dialog's widgets.
@@ -62,6 +84,7 @@ void DetachCallbacks() {
 // forgotten. The next show builds the dialog again and restores its geometry.
 void ForgetDialog() {
     NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
+    DropXftDrawContexts();
     ColorDlg_OnDestroy();
     NColorDlg::g_geometryRestored = false;
     delete[] state.buttons;
@@ -79,16 +102,16 @@ void OnShellDestroyed(Widget widget, XtPointer /*clientData*/, XtPointer /*callD
     if (widget == wColorDlg_Shell) ForgetDialog();
 }
 
-int OnDisplayClosing(Display* display, XExtCodes* /*codes*/) {
-    if (display != g_watchedDisplay) return 0;
-    g_watchedDisplay = nullptr;
+void OnDisplayClosing(Widget hooks, XtPointer /*clientData*/, XtPointer /*callData*/) {
+    Display* display = XtDisplayOfObject(hooks);
+    if (display != g_watchedDisplay) return;
+    g_watchedDisplay = nullptr;  // its hook object and callback list go with it
     // The widgets outlive their display in memory but can never be used
     // again; the library lets go of them and keeps no callback on them.
     if (wColorDlg_Shell != nullptr && XtDisplay(wColorDlg_Shell) == display) {
         DetachCallbacks();
         ForgetDialog();
     }
-    return 0;
 }
 
 // Takes down a tool tip that is on screen, as leaving its swatch would. A
@@ -113,6 +136,7 @@ void ColorDlg_WatchDialog() {
 void ColorDlg_ReleaseDialog() {
     if (wColorDlg_Shell != nullptr) {
         DetachCallbacks();
+        DropXftDrawContexts();
         TakeDownToolTip();
         // Inside an event dispatch Xt finishes this at the end of the
         // dispatch; no callback of the library is left to run then.

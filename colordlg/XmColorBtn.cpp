@@ -73,8 +73,14 @@ CXmColorBtn::CXmColorBtn()
       color{0, 0, 0},
       callback(nullptr) {}
 
+// Motif's label notes the size and depth of a pixmap it is given in its
+// pixmap cache, under the pixmap's id, and keeps that entry until it is told
+// the pixmap is gone; XmDestroyPixmap removes such an entry without freeing
+// the pixmap, which remains this button's to free.
 CXmColorBtn::~CXmColorBtn() {
-    if (pixmap != XmUNSPECIFIED_PIXMAP) XFreePixmap(display, pixmap);
+    if (pixmap == XmUNSPECIFIED_PIXMAP) return;
+    XmDestroyPixmap(DefaultScreenOfDisplay(display), pixmap);
+    XFreePixmap(display, pixmap);
 }
 
 int CXmColorBtn::Fail(int code, const char* text) {

@@ -1,0 +1,301 @@
+// The library under the orders in which real hosts end things: the parent
+// or the dialog destroyed, the display closed, the plug-in unloaded while
+// its dialog is up (also from inside an Xt callback), and many load and
+// unload cycles. In each, nothing gone is touched (the valgrind and
+// sanitizer lanes run these too), the geometry is saved once per built
+// dialog while the dialog still exists, and a new launch works.
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+#include <valgrind/valgrind.h>
+
+#include <string>
+#include <vector>
+
+#include <X11/Shell.h>
+#include <X11/StringDefs.h>
+#include <Xm/Protocols.h>
+#include <Xm/PushB.h>
+#include <Xm/Xm.h>
+
+#include <kivcolorsrvc/KivColorSrvc.h>
+
+#include "DialogWidgets.h"
+#include "FakeHost.h"
+#include "LoadedPlugin.h"
+#include "RecordingHost.h"
+#include "Recorders.h"
+#include "XTestApp.h"
+
+using kivtest::Geometry;
+using kivtest::LoadedPlugin;
+using kivtest::XTestApp;
+
+namespace {
+
+// A realized top-level shell of the host's, on `dpy`, to build the dialog under.
+Widget NewParent(Display* dpy, kivhost::XtInput& input) {
+    Widget shell = XtVaAppCreateShell("parent", "Parent", topLevelShellWidgetClass, dpy, XtNwidth,
+                                      120, XtNheight, 60, XtNx, 0, XtNy, 0, nullptr);
+    XtRealizeWidget(shell);
+    input.PumpUntil([&] { return input.IsOnScreen(shell); });
+    return shell;
+}
+
+class HostOrder : public testing::Test {
+  protected:
+    void SetUp() override {
+        Geometry().Reset();
+        ASSERT_TRUE(plugin.Load());
+    }
+
+    // Initialises the plug-in with `parent` as the menu service's widget and
+    // launches the picker; true once the dialog is on screen.
+    bool Launch(Widget parent, kivhost::XtInput& input) {
+        host.menu.parent = parent;
+        if (plugin.Init(&host) != 0 || host.Service() == nullptr) return false;
+        if (host.Service()->LaunchColorPicker(&picks) != 0) return false;
+        return input.PumpUntil([&] { return input.IsOnScreen(plugin.WidgetVar("wColorDlg_Shell")); });
+    }
+    bool Launch(Widget parent) { return Launch(parent, app); }
+
+    // Clicks swatch `index` and waits for its color to arrive.
+    bool Pick(int index, kivhost::XtInput& input) {
+        const size_t before = picks.picks.size();
+        Widget swatch = kivtest::SwatchOf(plugin.WidgetVar("wColorDlg_PaletteForm"), index);
+        if (swatch == nullptr) return false;
+        input.Click(swatch);
+        return input.PumpUntil([&] { return picks.picks.size() > before; });
+    }
+    bool Pick(int index) { return Pick(index, app); }
+
+    std::vector<Pixmap> SwatchPixmaps() {
+        std::vector<Pixmap> pixmaps;
+        for (Widget w : kivtest::Children(plugin.WidgetVar("wColorDlg_PaletteForm")))
+            pixmaps.push_back(kivtest::LabelPixmapOf(w));
+        return pixmaps;
+    }
+
+    // Reads the saved widget as the demo host does, so that a widget that is
+    // gone shows in the memory checkers.
+    void ReadWidgetWhenSaved() {
+        Geometry().onSet = [this] {
+            Dimension width = 0;
+            XtVaGetValues(Geometry().lastSet.widget, XtNwidth, &width, nullptr);
+            savedWidth = width;
+        };
+    }
+
+    bool WidgetsForgotten() {
+        return plugin.WidgetVar("wColorDlg_Shell") == nullptr &&
+               plugin.WidgetVar("wColorDlg_MainForm") == nullptr &&
+               plugin.WidgetVar("wColorDlg_PaletteForm") == nullptr;
+    }
+
+    XTestApp& app = XTestApp::Get({"*deleteResponse: destroy"});
+    LoadedPlugin plugin{KIV_PLUGIN_PATH};
+    kivtest::FakePluginHost host;
+    kivtest::PickRecorder picks;
+    int savedWidth = 0;
+};
+
+TEST_F(HostOrder, DestroyingTheParentSavesOnceAndUnloadTouchesNothing) {
+    Widget parent = NewParent(app.Dpy(), app);
+    ASSERT_TRUE(Launch(parent));
+    ASSERT_TRUE(Pick(5));
+    Widget shell = plugin.WidgetVar("wColorDlg_Shell");
+    const std::vector<Pixmap> pixmaps = SwatchPixmaps();
+    ReadWidgetWhenSaved();
+
+    XtDestroyWidget(parent);
+    app.Settle(100);
+    EXPECT_EQ(Geometry().setCalls, 1);
+    EXPECT_EQ(Geometry().lastSet.widget, shell);
+    EXPECT_GT(savedWidth, 0) << "saved while the shell still existed";
+    EXPECT_TRUE(WidgetsForgotten());
+    EXPECT_EQ(kivtest::LivePixmaps(app.Dpy(), pixmaps), 0);
+
+    ASSERT_TRUE(plugin.Unload());
+    EXPECT_EQ(Geometry().setCalls, 1) << "nothing saved again for a dialog that is gone";
+    EXPECT_EQ(app.TakeXErrors(), 0);
+}
+
+TEST_F(HostOrder, ANewParentAfterTheOldOneWasDestroyedGetsANewDialog) {
+    Widget first = NewParent(app.Dpy(), app);
+    ASSERT_TRUE(Launch(first));
+    XtDestroyWidget(first);
+    app.Settle(50);
+
+    Widget second = NewParent(app.Dpy(), app);
+    ASSERT_TRUE(Launch(second)) << "the relaunch under the new parent shows a dialog";
+    EXPECT_EQ(XtParent(plugin.WidgetVar("wColorDlg_Shell")), second);
+    EXPECT_EQ(Geometry().getCalls, 2) << "the new dialog's geometry is restored too";
+    ASSERT_TRUE(Pick(9));
+    EXPECT_EQ(picks.picks.back().red, 220);
+
+    ASSERT_TRUE(plugin.Unload());
+    EXPECT_EQ(Geometry().setCalls, 2);
+    EXPECT_EQ(app.TakeXErrors(), 0);
+}
+
+TEST_F(HostOrder, AWindowManagerCloseWithDeleteResponseDestroyThenALaunchAgain) {
+    ASSERT_TRUE(Launch(app.TopLevel()));
+    Widget shell = plugin.WidgetVar("wColorDlg_Shell");
+    unsigned char response = 0;
+    XtVaGetValues(shell, XmNdeleteResponse, &response, nullptr);
+    ASSERT_EQ(response, XmDESTROY) << "the host's resources reach the dialog shell";
+
+    // What a window manager sends when the user closes the window.
+    XEvent close = {};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = XtWindow(shell);
+    close.xclient.message_type = XmInternAtom(app.Dpy(), const_cast<char*>("WM_PROTOCOLS"), False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = XmInternAtom(app.Dpy(), const_cast<char*>("WM_DELETE_WINDOW"), False);
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(app.Dpy(), XtWindow(shell), False, NoEventMask, &close);
+    ASSERT_TRUE(app.PumpUntil([&] { return WidgetsForgotten(); }));
+    EXPECT_EQ(Geometry().setCalls, 1);
+
+    ASSERT_EQ(host.Service()->LaunchColorPicker(&picks), 0);
+    ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(plugin.WidgetVar("wColorDlg_Shell")); }));
+    ASSERT_TRUE(Pick(0));
+    EXPECT_EQ(picks.picks.back().red, 255);
+    EXPECT_EQ(app.TakeXErrors(), 0);
+}
+
+// A host with a display of its own that it closes before it unloads.
+class ClosingHost {
+  public:
+    ClosingHost() {
+        context = XtCreateApplicationContext();
+        int argc = 1;
+        char name[] = "closing";
+        char* argv[] = {name, nullptr};
+        dpy = XtOpenDisplay(context, nullptr, "closing", "Closing", nullptr, 0, &argc, argv);
+        input = kivhost::XtInput(context, dpy);
+    }
+    void Close() { XtDestroyApplicationContext(context); }
+
+    XtAppContext context = nullptr;
+    Display* dpy = nullptr;
+    kivhost::XtInput input;
+};
+
+TEST_F(HostOrder, ClosingTheDisplayFirstSavesOnceWhileItIsOpenThenUnloadTouchesNothing) {
+    ClosingHost closing;
+    ASSERT_NE(closing.dpy, nullptr);
+    ASSERT_TRUE(Launch(NewParent(closing.dpy, closing.input), closing.input));
+    ASSERT_TRUE(Pick(2, closing.input));
+    ReadWidgetWhenSaved();
+
+    closing.Close();
+    EXPECT_EQ(Geometry().setCalls, 1);
+    EXPECT_GT(savedWidth, 0);
+    EXPECT_TRUE(WidgetsForgotten());
+
+    ASSERT_TRUE(plugin.Unload());
+    EXPECT_EQ(Geometry().setCalls, 1);
+}
+
+// The library stays loaded and goes at process exit, after the display; the
+// memory checkers watch its static destructors.
+TEST_F(HostOrder, ClosingTheDisplayThenEndingTheProcess) {
+    ClosingHost closing;
+    ASSERT_NE(closing.dpy, nullptr);
+    ASSERT_TRUE(Launch(NewParent(closing.dpy, closing.input), closing.input));
+    closing.Close();
+    EXPECT_EQ(Geometry().setCalls, 1);
+    EXPECT_TRUE(WidgetsForgotten());
+}
+
+TEST_F(HostOrder, UnloadingWhileShownTakesTheDialogAlongAndTheHostRunsOn) {
+    ASSERT_TRUE(Launch(app.TopLevel()));
+    const Window dialogWindow = XtWindow(plugin.WidgetVar("wColorDlg_Shell"));
+    const std::vector<Pixmap> pixmaps = SwatchPixmaps();
+    ASSERT_EQ(kivtest::LivePixmaps(app.Dpy(), pixmaps), 32);
+
+    ASSERT_TRUE(plugin.Unload());
+    EXPECT_EQ(Geometry().setCalls, 1);
+    EXPECT_FALSE(kivtest::WindowExists(app.Dpy(), dialogWindow));
+    EXPECT_EQ(kivtest::LivePixmaps(app.Dpy(), pixmaps), 0);
+    // Exposures and input keep coming to the host; none reaches the dialog.
+    XClearArea(app.Dpy(), XtWindow(app.TopLevel()), 0, 0, 0, 0, True);
+    app.ClickAt(5, 5);
+    app.Settle(100);
+    EXPECT_EQ(app.TakeXErrors(), 0);
+
+    // Switched on again.
+    ASSERT_TRUE(plugin.Load());
+    ASSERT_TRUE(Launch(app.TopLevel()));
+    ASSERT_TRUE(Pick(31));
+    EXPECT_EQ(picks.picks.back().blue, 79);
+}
+
+void UnloadFromCallback(Widget, XtPointer clientData, XtPointer) {
+    EXPECT_TRUE(static_cast<LoadedPlugin*>(clientData)->Unload());
+}
+
+TEST_F(HostOrder, UnloadingFromInsideAnXtCallback) {
+    ASSERT_TRUE(Launch(app.TopLevel()));
+    Widget menuShell = NewParent(app.Dpy(), app);
+    Widget switchOff = XmCreatePushButton(menuShell, const_cast<char*>("switchOff"), nullptr, 0);
+    XtManageChild(switchOff);
+    XtAddCallback(switchOff, XmNactivateCallback, UnloadFromCallback, &plugin);
+    ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(switchOff); }));
+    const Window dialogWindow = XtWindow(plugin.WidgetVar("wColorDlg_Shell"));
+
+    // Xt defers the destruction to the end of this dispatch, by which time
+    // the library's code is gone.
+    app.Click(switchOff);
+    ASSERT_TRUE(app.PumpUntil([&] { return !plugin.Loaded(); }));
+    app.Settle(100);
+    EXPECT_FALSE(kivtest::WindowExists(app.Dpy(), dialogWindow));
+    EXPECT_EQ(Geometry().setCalls, 1);
+    EXPECT_EQ(app.TakeXErrors(), 0);
+
+    ASSERT_TRUE(plugin.Load());
+    ASSERT_TRUE(Launch(app.TopLevel()));
+    ASSERT_TRUE(Pick(3));
+}
+
+// Load, launch under a new shell, click, unload, destroy the shell: the
+// heap and the server's windows and pixmaps end where they started.
+TEST_F(HostOrder, LoadLaunchClickUnloadCyclesLeaveHeapAndServerFlat) {
+    constexpr int kWarmUp = 5;
+    constexpr int kCycles = 30;
+    ASSERT_TRUE(plugin.Unload());
+    size_t heapAfterWarmUp = 0;
+    int windowsAfterWarmUp = 0;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        ASSERT_TRUE(plugin.Load());
+        Widget parent = NewParent(app.Dpy(), app);
+        ASSERT_TRUE(Launch(parent)) << "cycle " << cycle;
+        ASSERT_TRUE(Pick(cycle % 32)) << "cycle " << cycle;
+        const std::vector<Pixmap> pixmaps = SwatchPixmaps();
+        ASSERT_TRUE(plugin.Unload());
+        XtDestroyWidget(parent);
+        app.Settle(20);
+        ASSERT_EQ(kivtest::LivePixmaps(app.Dpy(), pixmaps), 0) << "cycle " << cycle;
+        picks.picks.clear();
+        host.services.clear();
+        if (cycle + 1 == kWarmUp) {
+            heapAfterWarmUp = mallinfo2().uordblks;
+            windowsAfterWarmUp = kivtest::WindowCount(app.Dpy(), DefaultRootWindow(app.Dpy()));
+        }
+    }
+    EXPECT_EQ(kivtest::WindowCount(app.Dpy(), DefaultRootWindow(app.Dpy())), windowsAfterWarmUp);
+    // The allocator's own figures mean nothing under valgrind or ASan.
+    const size_t heap = mallinfo2().uordblks;
+    if (!RUNNING_ON_VALGRIND && heap != 0) {
+        const double perCycle =
+            (static_cast<double>(heap) - heapAfterWarmUp) / (kCycles - kWarmUp);
+        RecordProperty("heap_bytes_per_cycle", std::to_string(perCycle));
+        // What remains is Motif's own: it keeps 32 bytes for every push
+        // button ever created (its saved class translations).
+        EXPECT_LT(perCycle, 2048.0) << "heap grows by " << perCycle << " bytes per cycle";
+    }
+    EXPECT_EQ(app.TakeXErrors(), 0);
+}
+
+}  // namespace
