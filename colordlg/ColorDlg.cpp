@@ -61,7 +61,8 @@ int ColorDlg_Initialize() {
     if (state.buttons != nullptr) return 0;
 
     state.buttons = new (std::nothrow) CXmColorBtn[state.buttonCount];
-    if (state.buttons == nullptr) return ColorDlg_RecordError(kColorDlgErrAllocation, kErrTextAllocation);
+    if (state.buttons == nullptr)
+        return ColorDlg_RecordError(kColorDlgErrAllocation, kErrTextAllocation);
 
     for (int j = 0; j < state.buttonCount; ++j) {
         CXmColorBtn& button = state.buttons[j];

@@ -337,22 +337,25 @@ struct NearestCase {
 
 TEST_F(PaletteDialog, NearestPaletteColor) {
     ASSERT_EQ(ColorDlg_ShowDialog(app.TopLevel(), nullptr), 0);
-    const NearestCase cases[] =
-        {
-            {{255, 255, 255}, 0},    {{0, 0, 0}, 24},
-            {{64, 0, 0}, 24},  // 64.0 from entries 24 and 25: the lower index wins
-            {{65, 0, 0}, 25},        {{-294, -294, -294}, 24},  // about 509.2 away
-            // Beyond 510 from every entry the nearest still wins, across
-            // the whole 16-bit range of each component.
-            {{-300, -300, -300}, 24},
-            {{0, 0, 900}, 19},
-            {{32767, -32768, -32768}, 9},
-            {{-32768, 32767, -32768}, 26},
-            {{-32768, -32768, -32768}, 24},
-            {{32767, 32767, 32767}, 0},
-            {{1000, 1000, 1000}, 0}, {{250, 130, 125}, 1},
-            {{100, 220, 30}, 2},     {{50, 80, 80}, 31},
-        };
+    const NearestCase cases[] = {
+        {{255, 255, 255}, 0},
+        {{0, 0, 0}, 24},
+        {{64, 0, 0}, 24},  // 64.0 from entries 24 and 25: the lower index wins
+        {{65, 0, 0}, 25},
+        {{-294, -294, -294}, 24},  // about 509.2 away
+        // Beyond 510 from every entry the nearest still wins, across
+        // the whole 16-bit range of each component.
+        {{-300, -300, -300}, 24},
+        {{0, 0, 900}, 19},
+        {{32767, -32768, -32768}, 9},
+        {{-32768, 32767, -32768}, 26},
+        {{-32768, -32768, -32768}, 24},
+        {{32767, 32767, 32767}, 0},
+        {{1000, 1000, 1000}, 0},
+        {{250, 130, 125}, 1},
+        {{100, 220, 30}, 2},
+        {{50, 80, 80}, 31},
+    };
     for (const NearestCase& c : cases) {
         NColorTypes::sRGBCOLOR color = c.in;
         unsigned long pixmap = 0;

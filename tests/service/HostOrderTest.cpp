@@ -55,7 +55,8 @@ class HostOrder : public testing::Test {
         host.menu.parent = parent;
         if (plugin.Init(&host) != 0 || host.Service() == nullptr) return false;
         if (host.Service()->LaunchColorPicker(&picks) != 0) return false;
-        return input.PumpUntil([&] { return input.IsOnScreen(plugin.WidgetVar("wColorDlg_Shell")); });
+        return input.PumpUntil(
+            [&] { return input.IsOnScreen(plugin.WidgetVar("wColorDlg_Shell")); });
     }
     bool Launch(Widget parent) { return Launch(parent, app); }
 
@@ -288,8 +289,7 @@ TEST_F(HostOrder, LoadLaunchClickUnloadCyclesLeaveHeapAndServerFlat) {
     // The allocator's own figures mean nothing under valgrind or ASan.
     const size_t heap = mallinfo2().uordblks;
     if (!RUNNING_ON_VALGRIND && heap != 0) {
-        const double perCycle =
-            (static_cast<double>(heap) - heapAfterWarmUp) / (kCycles - kWarmUp);
+        const double perCycle = (static_cast<double>(heap) - heapAfterWarmUp) / (kCycles - kWarmUp);
         RecordProperty("heap_bytes_per_cycle", std::to_string(perCycle));
         // What remains is Motif's own: it keeps 32 bytes for every push
         // button ever created (its saved class translations).

@@ -64,8 +64,7 @@ inline int& BadResourceCount() {
     return count;
 }
 inline int CountBadResource(Display*, XErrorEvent* e) {
-    if (e->error_code == BadDrawable || e->error_code == BadWindow ||
-        e->error_code == BadPixmap)
+    if (e->error_code == BadDrawable || e->error_code == BadWindow || e->error_code == BadPixmap)
         ++BadResourceCount();
     return 0;
 }
