@@ -1,14 +1,20 @@
-// Allocation failures in the swatch text generator and the button array,
-// made by failing the plug-in's own allocations in this process.
+// Allocation failures in the swatch text generator, the button array and
+// the library's texts, made by failing the plug-in's own allocations in this
+// process.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
 #include <kivcolorsrvc/ColorDlg.h>
+#include <kivcolorsrvc/ProjectVersion.h>
+#include <kivcolorsrvc/kivcolorsrvc.h>
 #include <kivcolorsrvc/XmColorBtn.h>
 
 #include "AllocFault.h"
+#include "FakeHost.h"
 #include "RecordingHost.h"
 #include "Recorders.h"
 #include "XTestApp.h"
@@ -116,6 +122,39 @@ TEST(AllocFailure, ButtonArrayFailureLeavesAnEmptyDialog) {
     ColorDlg_HideDialog();
     EXPECT_TRUE(XtIsManaged(wColorDlg_MainForm));
     EXPECT_EQ(ColorDlg_GetLastError(), -121);
+}
+
+// What libstdc++ would throw when the heap runs out comes back as the
+// operation's code and text, or leaves the result as it was.
+TEST(AllocFailure, AnExhaustedHeapNeverThrowsIntoTheHost) {
+    kivtest::XTestApp& app = kivtest::XTestApp::Get();
+    kivtest::FakePluginHost host;
+    host.menu.parent = app.TopLevel();
+    // Texts longer than std::string keeps without the heap.
+    const char kLongText[] = "a plug-in text longer than any short-string buffer";
+    const char kRcsId[] = "$Id: module_with_a_long_name.cpp 2.5 2010/01/02 10:00:00 a Exp $";
+    const std::string earlier = _GetProjectVersion("Module", kRcsId);
+
+    kivtest::ExhaustHeap(true);
+    const int init = InitKivPlugin(kLongText, nullptr, &host);
+    const char* version = _GetProjectVersion("A module with a rather long name", kRcsId);
+    const char* versionEx =
+        _GetProjectVersionEx("A module with a rather long name", kRcsId, 1, 2, 1);
+    const int show = ColorDlg_ShowDialog(nullptr, nullptr);
+    kivtest::ExhaustHeap(false);
+
+    EXPECT_EQ(init, -1121) << "the initialisation cannot keep its text";
+    EXPECT_TRUE(host.log.empty()) << "and stops before asking the host for anything";
+    EXPECT_EQ(version, earlier);
+    EXPECT_STREQ(versionEx, "");
+    EXPECT_EQ(show, -123);
+    EXPECT_EQ(ColorDlg_GetLastError(), -123);
+    EXPECT_STREQ(ColorDlg_GetLastErrorMsg(), "") << "the code stands, without its text";
+
+    // With memory back, everything works as before.
+    EXPECT_EQ(InitKivPlugin(kLongText, nullptr, &host), 0);
+    EXPECT_EQ(ColorDlg_ShowDialog(nullptr, nullptr), -123);
+    EXPECT_STREQ(ColorDlg_GetLastErrorMsg(), "The specified parent Widget is invalid.");
 }
 
 }  // namespace

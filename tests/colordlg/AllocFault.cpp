@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kTracked = 256;
 int g_failAt = -1;
+bool g_exhausted = false;
 int g_count = 0;
 void* g_live[kTracked];
 
@@ -39,7 +40,7 @@ void* NothrowAllocate(std::size_t size) {
 }
 
 void* Allocate(std::size_t size) {
-    void* p = std::malloc(size ? size : 1);
+    void* p = g_exhausted ? nullptr : std::malloc(size ? size : 1);
     if (p == nullptr) throw std::bad_alloc();
     return p;
 }
@@ -60,6 +61,10 @@ void FailNothrowAllocation(int index) {
 
 int NothrowAllocations() {
     return g_count;
+}
+
+void ExhaustHeap(bool exhausted) {
+    g_exhausted = exhausted;
 }
 
 int LiveNothrowBlocks() {

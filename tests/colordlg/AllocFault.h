@@ -1,6 +1,6 @@
 // Allocation faults for the test process: this program replaces the C++
 // allocation functions (the plug-in's calls reach them too) and can make
-// the n-th std::nothrow allocation from now on fail.
+// the n-th std::nothrow allocation from now on fail, or every throwing one.
 #ifndef KIV_TESTS_ALLOCFAULT_H
 #define KIV_TESTS_ALLOCFAULT_H
 
@@ -16,6 +16,9 @@ int NothrowAllocations();
 // Blocks from nothrow allocations since the last FailNothrowAllocation
 // that are not yet released.
 int LiveNothrowBlocks();
+// While set, every throwing allocation throws std::bad_alloc, as on an
+// exhausted heap.
+void ExhaustHeap(bool exhausted);
 
 }  // namespace kivtest
 

@@ -139,6 +139,22 @@ TEST_F(DialogObject, ClicksReachTheLatestCallbackAsFullRecords) {
     EXPECT_EQ(Geometry().getCalls, 1);
 }
 
+// A host that shows the dialog through the plain functions and then asks
+// the object a palette question keeps its clicks: the object's build step
+// leaves the module's listener alone.
+TEST_F(DialogObject, AQueryAfterAPlainShowKeepsThatShowsListener) {
+    kivtest::BtnClickRecorder listener;
+    ASSERT_EQ(ColorDlg_ShowDialog(app.TopLevel(), &listener), 0);
+    ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(wColorDlg_Shell); }));
+    dlg->Parent(app.TopLevel());
+    uCOLOR white{255, 255, 255, 0};
+    EXPECT_EQ(dlg->GetColorPixmap(white), 0);
+
+    app.Click(Swatch(1));
+    ASSERT_TRUE(app.PumpUntil([&] { return !listener.clicks.empty(); }, 3000));
+    EXPECT_EQ(listener.clicks[0].color.green, 128);
+}
+
 TEST_F(DialogObject, HideAndParentAfterTheBuild) {
     dlg->Hide();  // before any build: nothing
     EXPECT_EQ(wColorDlg_Shell, nullptr);

@@ -4,6 +4,7 @@
 #include <X11/Shell.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
+#include <Xm/LabelG.h>
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
@@ -115,6 +116,28 @@ TEST_F(LinkCallbacks, MapAndUnmapActOnRealizedWindowsOnly) {
 
     ColorDlg_XDmap_link(nullptr, &target, nullptr);
     ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(form); }));
+}
+
+// A gadget is an object without a window of its own: the window links leave
+// it alone, the others act on it as on any child.
+TEST_F(LinkCallbacks, WindowLinksLeaveAGadgetAlone) {
+    Widget form = XmCreateForm(app.TopLevel(), const_cast<char*>("gadgetForm"), nullptr, 0);
+    Widget gadget = XmCreateLabelGadget(form, const_cast<char*>("gadget"), nullptr, 0);
+    XtManageChild(form);
+    ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(form); }));
+    Widget target = gadget;
+
+    const unsigned long before = NextRequest(app.Dpy());
+    ColorDlg_XDmap_link(nullptr, &target, nullptr);
+    ColorDlg_XDunmap_link(nullptr, &target, nullptr);
+    EXPECT_EQ(NextRequest(app.Dpy()), before);
+    EXPECT_TRUE(app.IsOnScreen(form));
+
+    ColorDlg_XDmanage_link(nullptr, &target, nullptr);
+    EXPECT_TRUE(XtIsManaged(gadget));
+    ColorDlg_XDdisable_link(nullptr, &target, nullptr);
+    EXPECT_FALSE(XtIsSensitive(gadget));
+    EXPECT_EQ(app.TakeXErrors(), 0);
 }
 
 TEST_F(LinkCallbacks, EnableThenDisableLeavesTheTargetInsensitive) {

@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <Xm/DialogS.h>
 #include <Xm/Form.h>
+#include <Xm/LabelG.h>
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
@@ -81,6 +82,26 @@ TEST_F(PaletteDialog, FirstShowWithoutParentFailsAndBuildsNothing) {
     EXPECT_EQ(Children(wColorDlg_PaletteForm).size(), 32u);
     EXPECT_EQ(ColorDlg_GetLastError(), -123);
     EXPECT_STREQ(ColorDlg_GetLastErrorMsg(), "The specified parent Widget is invalid.");
+}
+
+// A gadget cannot parent a shell, and Xt would end the process over it; the
+// shell builder and the first show refuse it as they refuse null.
+TEST_F(PaletteDialog, AGadgetOrNullParentIsRefusedWithoutReachingXt) {
+    Widget form = XmCreateForm(app.TopLevel(), const_cast<char*>("form"), nullptr, 0);
+    Widget gadget = XmCreateLabelGadget(form, const_cast<char*>("gadget"), nullptr, 0);
+    kivtest::BtnClickRecorder listener;
+
+    for (Widget parent : {gadget, static_cast<Widget>(nullptr)}) {
+        create_wColorDlg_Shell(parent);
+        EXPECT_EQ(wColorDlg_Shell, nullptr);
+        EXPECT_EQ(ColorDlg_GetLastError(), -123);
+        EXPECT_STREQ(ColorDlg_GetLastErrorMsg(), "The specified parent Widget is invalid.");
+        EXPECT_EQ(ColorDlg_ShowDialog(parent, &listener), -123);
+        EXPECT_EQ(wColorDlg_Shell, nullptr);
+    }
+    // Still unbuilt: a real parent builds and shows the dialog.
+    ShowAndWait(&listener);
+    EXPECT_EQ(Children(wColorDlg_PaletteForm).size(), 32u);
 }
 
 TEST_F(PaletteDialog, WidgetTreeNamesAndResources) {
