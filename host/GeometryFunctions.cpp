@@ -7,6 +7,29 @@
 
 #include "XdefaultsStore.h"
 
+namespace {
+
+int Clamp(int value, int low, int high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+// Whatever the file says (a larger monitor, hand-edited numbers beyond 16
+// bits), the dialog comes back whole on this screen.
+void ClampToScreen(Widget widget, kivhost::WidgetGeometry& d) {
+    Screen* screen = XtScreen(widget);
+    const int screenWidth = WidthOfScreen(screen), screenHeight = HeightOfScreen(screen);
+    Dimension width = 0, height = 0;
+    XtVaGetValues(widget, XtNwidth, &width, XtNheight, &height, nullptr);
+    if (d.hasWidth) d.width = Clamp(d.width, 1, screenWidth);
+    if (d.hasHeight) d.height = Clamp(d.height, 1, screenHeight);
+    const int w = d.hasWidth ? d.width : Clamp(width, 1, screenWidth);
+    const int h = d.hasHeight ? d.height : Clamp(height, 1, screenHeight);
+    if (d.hasX) d.x = Clamp(d.x, 0, screenWidth - w);
+    if (d.hasY) d.y = Clamp(d.y, 0, screenHeight - h);
+}
+
+}  // namespace
+
 // `flags` 0 restores position and size; no other value is used.
 extern "C" int GetXdefaultsWidgetDimension(const char* appName, const char* key, Widget widget,
                                            int /*flags*/) {
@@ -24,6 +47,7 @@ extern "C" int GetXdefaultsWidgetDimension(const char* appName, const char* key,
         d.y = py;
         d.hasX = d.hasY = true;
     }
+    ClampToScreen(widget, d);
     Arg args[4];
     Cardinal n = 0;
     if (d.hasX) XtSetArg(args[n], XtNx, static_cast<Position>(d.x)), ++n;

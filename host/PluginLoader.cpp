@@ -2,6 +2,7 @@
 #include "PluginLoader.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kivhost {
@@ -25,9 +26,17 @@ bool Resolve(void* handle, const char* symbol, T& out, std::string& missing) {
 
 }  // namespace
 
-bool LoadPlugin(const std::string& path, Plugin& plugin, std::string& error) {
-    if (access(path.c_str(), F_OK) != 0) {
+bool LoadPlugin(const std::string& name, Plugin& plugin, std::string& error) {
+    // A bare name is a file here, as for any other program's file argument,
+    // not something for dlopen to look for along the library path.
+    const std::string path = name.find('/') == std::string::npos ? "./" + name : name;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
         error = "plug-in not found: " + path;
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "plug-in is not a regular file: " + path;
         return false;
     }
     // RTLD_NOW: a plug-in whose X references this process cannot satisfy

@@ -8,11 +8,14 @@
 
 namespace kivhost {
 
-// $XDG_CONFIG_HOME/vorbenix/Xdefaults, or ~/.config/vorbenix/Xdefaults.
+// $XDG_CONFIG_HOME/vorbenix/Xdefaults, or ~/.config/vorbenix/Xdefaults; empty
+// when neither variable holds an absolute path.
 std::string DefaultXdefaultsPath();
 
-// The file that GetXdefaultsWidgetDimension and SetXdefaultsWidgetDimension use.
+// The file that GetXdefaultsWidgetDimension and SetXdefaultsWidgetDimension
+// use: the one set here, else the default.
 void SetXdefaultsPath(const std::string& path);
+const std::string& XdefaultsPath();
 
 struct WidgetGeometry {
     bool hasX = false, hasY = false, hasWidth = false, hasHeight = false;
@@ -20,13 +23,22 @@ struct WidgetGeometry {
 };
 
 // Reads the dimension kept for (app, key). A missing file gives an empty
-// dimension; an unreadable one also warns on stderr.
+// dimension; one that cannot be read, is no regular file or is larger than
+// 1 MiB also warns on stderr.
 WidgetGeometry ReadDimension(const std::string& app, const std::string& key);
 
-// Stores the dimension for (app, key), keeping every other resource of the
-// file, through a temporary file renamed over the old one. False, with a
-// warning on stderr, when the file cannot be read or written.
+// Stores the dimension for (app, key). Only the four lines "app.key.x:" and
+// so on change (replaced where they are, appended when absent); comments,
+// #include lines, order and other resources stay byte for byte. The new text
+// goes to a temporary file beside the target (a symlink's target), synced and
+// renamed over it, under a lock on the directory. False, with one warning on
+// stderr naming the file and the reason, when anything fails; the file is
+// then exactly as it was.
 bool WriteDimension(const std::string& app, const std::string& key, const WidgetGeometry& d);
+
+// The file's text with the geometry lines of (app, key) set to `d`.
+std::string EditGeometryLines(const std::string& content, const std::string& app,
+                              const std::string& key, const WidgetGeometry& d);
 
 }  // namespace kivhost
 

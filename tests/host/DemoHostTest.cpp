@@ -77,19 +77,20 @@ TEST_F(DemoHost, HeadlessSessionPicksAndWritesAScreenshot) {
 }
 
 TEST_F(DemoHost, DialogGeometryPersistsAcrossRunsAndKeepsOtherResources) {
+    const std::string others = "other.app.background: red\n*keepMe: yes\nvorbenix.Other.x: 5\n";
     {
         std::ofstream f(defaults);
-        f << "other.app.background: red\n*keepMe: yes\nvorbenix.Other.x: 5\n";
+        f << others;
     }
     RunResult first =
         Demo({"--defaults", defaults, "--screenshot", "", "--move-dialog", "100,220,400,170"});
     ASSERT_EQ(first.status, 0) << first.out << first.err;
-    const std::string saved = Slurp(defaults);
-    for (const char* line :
-         {"vorbenix.ColorDialog.x:\t100", "vorbenix.ColorDialog.y:\t220",
-          "vorbenix.ColorDialog.width:\t400", "vorbenix.ColorDialog.height:\t170",
-          "other.app.background:\tred", "keepMe:\tyes", "vorbenix.Other.x:\t5"})
-        EXPECT_TRUE(Contains(saved, line)) << line << " missing from:\n" << saved;
+    // The user's lines stay as they were; the dialog's own are appended.
+    EXPECT_EQ(Slurp(defaults), others +
+                                   "vorbenix.ColorDialog.x: 100\n"
+                                   "vorbenix.ColorDialog.y: 220\n"
+                                   "vorbenix.ColorDialog.width: 400\n"
+                                   "vorbenix.ColorDialog.height: 170\n");
 
     RunResult second = Demo({"--defaults", defaults, "--screenshot", ""});
     ASSERT_EQ(second.status, 0) << second.out << second.err;
@@ -97,6 +98,17 @@ TEST_F(DemoHost, DialogGeometryPersistsAcrossRunsAndKeepsOtherResources) {
     // No temporary file is left behind.
     EXPECT_TRUE(Contains(Slurp(defaults), "keepMe"));
     EXPECT_EQ(std::system(("test $(ls " + tmp + " | grep -c Xdefaults) -eq 1").c_str()), 0);
+}
+
+// Positions from a larger monitor and numbers beyond 16 bits come back on
+// this 880x400 screen, whole.
+TEST_F(DemoHost, ARestoredGeometryIsKeptOnTheScreen) {
+    std::ofstream(defaults) << "vorbenix.ColorDialog.x: 40000\nvorbenix.ColorDialog.y: -500\n"
+                               "vorbenix.ColorDialog.width: 65536\n"
+                               "vorbenix.ColorDialog.height: 300\n";
+    RunResult r = Demo({"--defaults", defaults, "--screenshot", ""});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(Contains(r.out, "dialog geometry 0 0 880 300\n")) << r.out;
 }
 
 TEST_F(DemoHost, UnwritableDefaultsWarnOnceAndTheProgramGoesOn) {
@@ -125,6 +137,10 @@ TEST_F(DemoHost, LoadingFailuresExitWithStatusOne) {
         {tmp + "/text.so", "cannot load plug-in " + tmp + "/text.so: "},
         {KIV_NOT_A_PLUGIN_PATH, "is not a kivcolorsrvc plug-in: "},
         {KIV_NOT_A_PLUGIN_PATH, "undefined symbol: InitKivPlugin"},
+        // A bare name is a file in the current directory, never a library
+        // looked for along the library path.
+        {"libkivcolorsrvc.so", "plug-in not found: ./libkivcolorsrvc.so"},
+        {tmp, "plug-in is not a regular file: " + tmp},
     };
     for (const Case& c : cases) {
         RunResult r = Demo({"--plugin", c.plugin});

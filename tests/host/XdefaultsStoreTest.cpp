@@ -1,0 +1,241 @@
+// The demo host's defaults file under the conditions users' files meet: hand
+// edits, symlinks, modes, a full disk, files that are no files, two hosts
+// saving at once. A failed save leaves the file byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "XdefaultsStore.h"
+
+namespace {
+
+using kivhost::WidgetGeometry;
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Spit(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+WidgetGeometry Geometry(int x, int y, int width, int height) {
+    WidgetGeometry d;
+    d.x = x;
+    d.y = y;
+    d.width = width;
+    d.height = height;
+    d.hasX = d.hasY = d.hasWidth = d.hasHeight = true;
+    return d;
+}
+
+// Files in the directory other than `name`: temporary files left behind.
+int OtherFiles(const std::string& dir, const std::string& name) {
+    const std::string command = "test $(ls -A " + dir + " | grep -v -x '" + name + "' | wc -l) -eq 0";
+    return std::system(command.c_str()) == 0 ? 0 : 1;
+}
+
+class XdefaultsStore : public testing::Test {
+  protected:
+    void SetUp() override {
+        char dir[] = "/tmp/kivstore-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        tmp = dir;
+        file = tmp + "/Xdefaults";
+        kivhost::SetXdefaultsPath(file);
+    }
+    void TearDown() override { std::system(("chmod -R u+w " + tmp + "; rm -rf " + tmp).c_str()); }
+
+    // Saves, and returns what went to stderr.
+    std::string Save(const WidgetGeometry& d, bool expected = true) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(kivhost::WriteDimension("vorbenix", "ColorDialog", d), expected);
+        return testing::internal::GetCapturedStderr();
+    }
+
+    std::string tmp;
+    std::string file;
+};
+
+const char kHandEdited[] =
+    "! my settings, kept by hand\n"
+    "#include \"common.ad\"\n"
+    "vorbenix.ColorDialog.width:   300   \n"
+    "*background: grey\n"
+    "vorbenix.ColorDialog.x: 10\n"
+    "other.ColorDialog.x: 1\n"
+    "vorbenix.ColorDialogX: 2\n";
+
+TEST_F(XdefaultsStore, OnlyTheDialogsOwnLinesChange) {
+    Spit(file, kHandEdited);
+    EXPECT_EQ(Save(Geometry(40, 50, 320, 140)), "");
+    EXPECT_EQ(Slurp(file),
+              "! my settings, kept by hand\n"
+              "#include \"common.ad\"\n"
+              "vorbenix.ColorDialog.width: 320\n"
+              "*background: grey\n"
+              "vorbenix.ColorDialog.x: 40\n"
+              "other.ColorDialog.x: 1\n"
+              "vorbenix.ColorDialogX: 2\n"
+              "vorbenix.ColorDialog.y: 50\n"
+              "vorbenix.ColorDialog.height: 140\n");
+    const WidgetGeometry read = kivhost::ReadDimension("vorbenix", "ColorDialog");
+    EXPECT_TRUE(read.hasX && read.hasY && read.hasWidth && read.hasHeight);
+    EXPECT_EQ(read.x, 40);
+    EXPECT_EQ(read.height, 140);
+    EXPECT_EQ(OtherFiles(tmp, "Xdefaults"), 0);
+}
+
+TEST_F(XdefaultsStore, AFileWithoutAFinalNewlineGetsOneBeforeTheNewLines) {
+    Spit(file, "*keep: me");
+    Save(Geometry(1, 2, 3, 4));
+    EXPECT_EQ(Slurp(file).substr(0, 10), "*keep: me\n");
+}
+
+TEST_F(XdefaultsStore, ASymlinkStaysALinkAndItsTargetIsUpdated) {
+    ASSERT_EQ(mkdir((tmp + "/real").c_str(), 0700), 0);
+    const std::string target = tmp + "/real/Xdefaults";
+    Spit(target, "*keep: me\n");
+    ASSERT_EQ(symlink("real/Xdefaults", file.c_str()), 0);
+    Save(Geometry(1, 2, 3, 4));
+    struct stat info;
+    ASSERT_EQ(lstat(file.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_NE(Slurp(target).find("vorbenix.ColorDialog.x: 1\n"), std::string::npos);
+}
+
+TEST_F(XdefaultsStore, TheFileKeepsItsMode) {
+    Spit(file, "*keep: me\n");
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    Save(Geometry(1, 2, 3, 4));
+    struct stat info;
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST_F(XdefaultsStore, AFullDiskLeavesTheFileAsItWasAndSaysSo) {
+    std::string original = kHandEdited;
+    original += std::string(200, '!') + "\n";
+    Spit(file, original);
+    // What a full disk does to a write, in a child with its stderr on a pipe,
+    // which the file size limit does not cover.
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = {64, RLIM_INFINITY};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &small);
+        dup2(pipeFds[1], 2);
+        const bool saved = kivhost::WriteDimension("vorbenix", "ColorDialog", Geometry(1, 2, 3, 4));
+        _exit(saved ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    std::string warning;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) warning.append(buffer, n);
+    close(pipeFds[0]);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the save reports its failure";
+
+    EXPECT_EQ(Slurp(file), original);
+    EXPECT_NE(warning.find(file), std::string::npos) << warning;
+    EXPECT_NE(warning.find("too large"), std::string::npos) << warning;
+    EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+    EXPECT_EQ(OtherFiles(tmp, "Xdefaults"), 0) << "the temporary file is removed";
+}
+
+TEST_F(XdefaultsStore, AReadOnlyDirectoryLeavesTheFileAsItWas) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+    Spit(file, kHandEdited);
+    ASSERT_EQ(chmod(tmp.c_str(), 0500), 0);
+    const std::string warning = Save(Geometry(1, 2, 3, 4), false);
+    EXPECT_EQ(Slurp(file), kHandEdited);
+    EXPECT_NE(warning.find(file), std::string::npos) << warning;
+}
+
+// Neither is read, and neither freezes the program.
+TEST_F(XdefaultsStore, AFifoOrAHugeFileIsRefusedWithAWarning) {
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(kivhost::ReadDimension("vorbenix", "ColorDialog").hasX);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
+    EXPECT_NE(Save(Geometry(1, 2, 3, 4), false).find("not a regular file"), std::string::npos);
+    struct stat info;
+    ASSERT_EQ(lstat(file.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    ASSERT_EQ(unlink(file.c_str()), 0);
+    Spit(file, "");
+    ASSERT_EQ(truncate(file.c_str(), 100 << 20), 0);
+    EXPECT_NE(Save(Geometry(1, 2, 3, 4), false).find("larger than 1 MiB"), std::string::npos);
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 100 << 20);
+}
+
+// Two hosts quit at once, each saving its own key many times: neither loses
+// the other's lines.
+TEST_F(XdefaultsStore, ConcurrentWritersKeepEachOthersChanges) {
+    Spit(file, "! shared by two programs\n");
+    pid_t writers[2];
+    const char* keys[2] = {"First", "Second"};
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            bool ok = true;
+            for (int i = 0; i < 40; ++i)
+                ok = kivhost::WriteDimension("vorbenix", keys[w], Geometry(i, i, 10, 10)) && ok;
+            _exit(ok ? 0 : 1);
+        }
+    }
+    for (pid_t pid : writers) {
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string saved = Slurp(file);
+    EXPECT_EQ(saved.rfind("! shared by two programs\n", 0), 0u);
+    EXPECT_NE(saved.find("vorbenix.First.x: 39\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("vorbenix.Second.x: 39\n"), std::string::npos) << saved;
+    EXPECT_EQ(OtherFiles(tmp, "Xdefaults"), 0);
+}
+
+TEST(XdefaultsLocation, WithoutHomeNothingIsWrittenRelativeToTheCurrentDirectory) {
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("HOME");
+    EXPECT_EQ(kivhost::DefaultXdefaultsPath(), "");
+    setenv("XDG_CONFIG_HOME", "relative/dir", 1);
+    EXPECT_EQ(kivhost::DefaultXdefaultsPath(), "");
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(kivhost::DefaultXdefaultsPath(), "/home/someone/.config/vorbenix/Xdefaults");
+
+    char dir[] = "/tmp/kivcwd-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    ASSERT_EQ(chdir(dir), 0);
+    unsetenv("HOME");
+    kivhost::SetXdefaultsPath("");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(kivhost::WriteDimension("vorbenix", "ColorDialog", Geometry(1, 2, 3, 4)));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not saved"), std::string::npos);
+    EXPECT_EQ(rmdir(dir), 0) << "the directory stayed empty";
+}
+
+}  // namespace
