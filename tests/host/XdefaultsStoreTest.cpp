@@ -44,7 +44,8 @@ WidgetGeometry Geometry(int x, int y, int width, int height) {
 
 // Files in the directory other than `name`: temporary files left behind.
 int OtherFiles(const std::string& dir, const std::string& name) {
-    const std::string command = "test $(ls -A " + dir + " | grep -v -x '" + name + "' | wc -l) -eq 0";
+    const std::string command =
+        "test $(ls -A " + dir + " | grep -v -x '" + name + "' | wc -l) -eq 0";
     return std::system(command.c_str()) == 0 ? 0 : 1;
 }
 
