@@ -1,9 +1,9 @@
-// The dialog module's operations: building, showing and hiding, button
-// creation, the palette queries, the error record and the host geometry calls.
+// The dialog module's state machine (unbuilt, hidden, shown), the palette
+// queries, the error record and the host geometry calls. The widget tree is
+// built in ColorDlgBuild.cpp, and taken down in ColorDlgLifetime.cpp.
 #include <kivcolorsrvc/ColorDlg.h>
 
 #include <cmath>
-#include <new>
 
 #include <X11/IntrinsicP.h>  // Object, for the being-destroyed test
 
@@ -14,15 +14,12 @@
 #include "common/NoThrowText.h"
 
 using NColorDlg::g_colorDlgXmState;
-using NXmColorBtn::CXmColorBtn;
 
 namespace {
 
 const char kAppName[] = "vorbenix";
 const char kGeometryKey[] = "ColorDialog";
 
-const char kErrTextAllocation[] = "Memory Allocation failure while creating Color Buttons.";
-const char kErrTextInitTwice[] = "Cannot Initilialize the Color Dialog more than once.";
 const char kErrTextInvalidParent[] = "The specified parent Widget is invalid.";
 
 constexpr int kColumns = 8;
@@ -53,33 +50,6 @@ bool ColorDlg_AcceptParent(Widget parent) {
     if (parent != nullptr && XtIsWidget(parent) && !parent->core.being_destroyed) return true;
     ColorDlg_RecordError(kColorDlgErrInvalidParent, kErrTextInvalidParent);
     return false;
-}
-
-int ColorDlg_Initialize() {
-    NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
-    if (state.initialized) return ColorDlg_RecordError(kColorDlgErrNoButtons, kErrTextInitTwice);
-    if (state.buttons != nullptr) return 0;
-
-    state.buttons = new (std::nothrow) CXmColorBtn[state.buttonCount];
-    if (state.buttons == nullptr)
-        return ColorDlg_RecordError(kColorDlgErrAllocation, kErrTextAllocation);
-
-    for (int j = 0; j < state.buttonCount; ++j) {
-        CXmColorBtn& button = state.buttons[j];
-        button(&state);
-        NXmColorBtn::sNEIGHBORS neighbors;
-        neighbors.top =
-            (j / kColumns != 0) ? state.buttons[j - kColumns].GetWnd() : wColorDlg_PaletteForm;
-        neighbors.left =
-            (j % kColumns != 0) ? state.buttons[j - 1].GetWnd() : wColorDlg_PaletteForm;
-        neighbors.right = nullptr;
-        neighbors.bottom = nullptr;
-        // A single button's failure is not reported; it stays without a widget.
-        button.CreateBtn(wColorDlg_PaletteForm, neighbors, g_colorDlgPalette[j]);
-    }
-    // Set apart from the creation, whose argument lists stay as they are.
-    ColorDlg_SetToolTips();
-    return 0;
 }
 
 int ColorDlg_BuildDialog(Widget parent) {

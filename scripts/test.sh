@@ -2,8 +2,12 @@
 # Builds the project and passes every test: the suite on the normal build
 # (warnings as errors), the same suite under valgrind and under ASan+UBSan,
 # the library checks, the formatting check and a bounded fuzzing run.
-# usage: scripts/test.sh   (KIV_FUZZ_SECONDS=N for a longer fuzzing run)
+# usage: scripts/test.sh           everything (what CI runs)
+#        scripts/test.sh --quick   format check, build, the suite once
+# KIV_FUZZ_SECONDS=N gives the fuzzing run N seconds (default 20).
 set -eu
+quick=false
+[ "${1:-}" = --quick ] && quick=true
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" test
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -20,6 +24,11 @@ cmake --build "$out/main" -j "$jobs"
 
 step "tests"
 ctest --test-dir "$out/main" -j "$jobs" --output-on-failure
+if $quick; then
+    echo
+    echo "quick run passed (no valgrind, sanitizer or fuzzing lanes)"
+    exit 0
+fi
 
 step "tests under valgrind"
 ctest --test-dir "$out/main" -T memcheck -j "$jobs" -LE novalgrind --output-on-failure \

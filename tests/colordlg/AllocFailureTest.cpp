@@ -14,8 +14,8 @@
 #include <kivcolorsrvc/XmColorBtn.h>
 
 #include "AllocFault.h"
-#include "FakeHost.h"
-#include "RecordingHost.h"
+#include "FakePluginHost.h"
+#include "GeometryRecorder.h"
 #include "Recorders.h"
 #include "XTestApp.h"
 

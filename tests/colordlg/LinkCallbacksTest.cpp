@@ -12,7 +12,7 @@
 #include <kivcolorsrvc/ColorDlgLinks.h>
 
 #include "DialogWidgets.h"
-#include "RecordingHost.h"
+#include "GeometryRecorder.h"
 #include "Recorders.h"
 #include "XTestApp.h"
 

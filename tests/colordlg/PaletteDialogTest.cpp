@@ -18,7 +18,7 @@
 
 #include "DialogWidgets.h"
 #include "Palette.h"
-#include "RecordingHost.h"
+#include "GeometryRecorder.h"
 #include "Recorders.h"
 #include "XTestApp.h"
 

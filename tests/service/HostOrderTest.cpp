@@ -21,9 +21,9 @@
 #include <kivcolorsrvc/KivColorSrvc.h>
 
 #include "DialogWidgets.h"
-#include "FakeHost.h"
+#include "FakePluginHost.h"
 #include "LoadedPlugin.h"
-#include "RecordingHost.h"
+#include "GeometryRecorder.h"
 #include "Recorders.h"
 #include "XTestApp.h"
 

@@ -13,8 +13,8 @@
 #include <kivcolorsrvc/KivColorSrvc.h>
 
 #include "DialogWidgets.h"
-#include "FakeHost.h"
-#include "RecordingHost.h"
+#include "FakePluginHost.h"
+#include "GeometryRecorder.h"
 #include "Recorders.h"
 #include "XTestApp.h"
 

@@ -4,7 +4,7 @@
 
 #include <kivcolorsrvc/ColorDlg.h>
 
-#include "FakeHost.h"
+#include "FakePluginHost.h"
 #include "Recorders.h"
 #include "service/KivColorSrvcP.h"
 

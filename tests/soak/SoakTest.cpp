@@ -15,10 +15,10 @@
 #include <kivcolorsrvc/KivColorSrvc.h>
 
 #include "DialogWidgets.h"
-#include "FakeHost.h"
+#include "FakePluginHost.h"
 #include "LoadedPlugin.h"
 #include "Palette.h"
-#include "RecordingHost.h"
+#include "GeometryRecorder.h"
 #include "Recorders.h"
 #include "XTestApp.h"
 

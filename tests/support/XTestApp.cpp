@@ -3,6 +3,7 @@
 
 #include "XTestApp.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <X11/Shell.h>
@@ -25,6 +26,19 @@ int RecordXError(Display* dpy, XErrorEvent* e) {
     ADD_FAILURE() << "X error: " << text << " (request " << int(e->request_code) << "."
                   << int(e->minor_code) << ", resource 0x" << std::hex << e->resourceid << ")";
     return 0;
+}
+
+// Xlib ends the process after this returns; say why first, in the test's
+// terms, instead of Xlib's bare "connection lost".
+int ReportLostServer(Display* /*dpy*/) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::fprintf(stderr,
+                 "\nFAILED: %s%s%s: the connection to the X server was lost "
+                 "(the private Xvfb died or was stopped)\n",
+                 test != nullptr ? test->test_suite_name() : "outside any test",
+                 test != nullptr ? "." : "", test != nullptr ? test->name() : "");
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 }  // namespace
@@ -50,6 +64,7 @@ XTestApp::XTestApp(const std::vector<std::string>& resources) {
     }
     Attach(app, dpy);
     XSetErrorHandler(RecordXError);
+    XSetIOErrorHandler(ReportLostServer);
     // Clicks in quick succession on one button must not merge into one.
     XtSetMultiClickTime(dpy_, 1);
     XrmDatabase db = XtDatabase(dpy_);

@@ -1,9 +1,11 @@
 // main() of the test programs that need an X server: one private Xvfb for
-// the program, started before the first test and stopped after the last.
+// the process that runs the cases, started before the first case and
+// stopped after the last.
 #include <cstdlib>
 
 #include <gtest/gtest.h>
 
+#include "IsolatedRun.h"
 #include "XvfbServer.h"
 
 namespace {
@@ -28,6 +30,6 @@ class XServerEnvironment : public testing::Environment {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    testing::AddGlobalTestEnvironment(new XServerEnvironment);
-    return RUN_ALL_TESTS();
+    return kivtest::RunIsolated(argc, argv,
+                                [] { testing::AddGlobalTestEnvironment(new XServerEnvironment); });
 }

@@ -1,5 +1,5 @@
 // The recording geometry functions.
-#include "RecordingHost.h"
+#include "GeometryRecorder.h"
 
 #include <kivcolorsrvc/XdefaultsDimension.h>
 

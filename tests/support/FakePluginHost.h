@@ -1,8 +1,8 @@
 // A recording host for InitKivPlugin: slot-exact implementations of the
 // host object and its menu service. Every slot the plug-in must not use
 // fails the test when called.
-#ifndef KIV_TESTS_FAKEHOST_H
-#define KIV_TESTS_FAKEHOST_H
+#ifndef KIV_TESTS_FAKEPLUGINHOST_H
+#define KIV_TESTS_FAKEPLUGINHOST_H
 
 #include <gtest/gtest.h>
 
@@ -67,4 +67,4 @@ class FakePluginHost : public NKivExtColorSrvc::IKivPluginHost {
 
 }  // namespace kivtest
 
-#endif  // KIV_TESTS_FAKEHOST_H
+#endif  // KIV_TESTS_FAKEPLUGINHOST_H

@@ -1,7 +1,7 @@
 // Recording versions of the host's geometry functions, defined by every test
 // program that loads the library.
-#ifndef KIV_TESTS_RECORDINGHOST_H
-#define KIV_TESTS_RECORDINGHOST_H
+#ifndef KIV_TESTS_GEOMETRYRECORDER_H
+#define KIV_TESTS_GEOMETRYRECORDER_H
 
 #include <functional>
 #include <string>
@@ -33,4 +33,4 @@ GeometryRecorder& Geometry();
 
 }  // namespace kivtest
 
-#endif  // KIV_TESTS_RECORDINGHOST_H
+#endif  // KIV_TESTS_GEOMETRYRECORDER_H

@@ -1,0 +1,129 @@
+// Building the dialog, top-down: the dialog shell, the main form, the
+// palette form, the 4 by 8 grid of swatch buttons, their tool tips.
+#include "colordlg/ColorDlgP.h"
+
+#include <cstdio>
+#include <new>
+
+#include <Xm/DialogS.h>
+#include <Xm/Form.h>
+#include <Xm/Xm.h>
+
+#include <kivcolorsrvc/XmColorBtn.h>
+
+using NColorDlg::g_colorDlgXmState;
+using NXmColorBtn::CXmColorBtn;
+
+Widget wColorDlg_Shell = nullptr;
+Widget wColorDlg_MainForm = nullptr;
+Widget wColorDlg_PaletteForm = nullptr;
+
+// Motif 2.3 exports this but declares it in no header. It sets a tool tip
+// without the whole set-values chain of a managed button; weak, so that a
+// Motif without it leaves the library loadable (XtSetValues stands in).
+extern "C" void XmSetToolTipString(Widget widget, XmString text) __attribute__((weak));
+
+namespace {
+
+constexpr int kColumns = 8;
+
+const char kErrTextAllocation[] = "Memory Allocation failure while creating Color Buttons.";
+const char kErrTextInitTwice[] = "Cannot Initilialize the Color Dialog more than once.";
+
+}  // namespace
+
+void create_wColorDlg_Shell(Widget parent) {
+    if (!ColorDlg_AcceptParent(parent)) return;
+
+    Arg args[2];
+    Cardinal n;
+
+    //----- shell
+    n = 0;
+    XtSetArg(args[n], XtNallowShellResize, True);
+    ++n;
+    XtSetArg(args[n], XtNtitle, "Color Selection");
+    ++n;
+    wColorDlg_Shell = XmCreateDialogShell(parent, const_cast<char*>("wColorDlg_Shell"), args, n);
+
+    //----- main form: left unmanaged; managing it pops the shell up
+    n = 0;
+    XtSetArg(args[n], XmNautoUnmanage, False);
+    ++n;
+    wColorDlg_MainForm =
+        XmCreateForm(wColorDlg_Shell, const_cast<char*>("wColorDlg_MainForm"), args, n);
+
+    //----- palette form, in the main form's top-left corner
+    wColorDlg_PaletteForm =
+        XmCreateForm(wColorDlg_MainForm, const_cast<char*>("wColorDlg_PaletteForm"), nullptr, 0);
+    n = 0;
+    XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM);
+    ++n;
+    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM);
+    ++n;
+    XtSetValues(wColorDlg_PaletteForm, args, n);
+
+    if (wColorDlg_MainForm != nullptr)
+        XtAddCallback(wColorDlg_MainForm, XmNunmapCallback, ColorDlg_OnUnmapMainForm, nullptr);
+
+    Widget children[1] = {wColorDlg_PaletteForm};
+    XtManageChildren(children, 1);
+
+    ColorDlg_WatchDialog();
+}
+
+//----- swatches: button j shows palette entry j at row j / 8, column j % 8
+int ColorDlg_Initialize() {
+    NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
+    if (state.initialized) return ColorDlg_RecordError(kColorDlgErrNoButtons, kErrTextInitTwice);
+    if (state.buttons != nullptr) return 0;
+
+    state.buttons = new (std::nothrow) CXmColorBtn[state.buttonCount];
+    if (state.buttons == nullptr)
+        return ColorDlg_RecordError(kColorDlgErrAllocation, kErrTextAllocation);
+
+    for (int j = 0; j < state.buttonCount; ++j) {
+        CXmColorBtn& button = state.buttons[j];
+        button(&state);
+        // Each button rests on the one above it and follows the one before
+        // it in its row; the first row and column rest on the form itself.
+        NXmColorBtn::sNEIGHBORS neighbors;
+        neighbors.top =
+            (j / kColumns != 0) ? state.buttons[j - kColumns].GetWnd() : wColorDlg_PaletteForm;
+        neighbors.left =
+            (j % kColumns != 0) ? state.buttons[j - 1].GetWnd() : wColorDlg_PaletteForm;
+        neighbors.right = nullptr;
+        neighbors.bottom = nullptr;
+        // A single button's failure is not reported; it stays without a widget.
+        button.CreateBtn(wColorDlg_PaletteForm, neighbors, g_colorDlgPalette[j]);
+    }
+    // Set apart from the creation, whose argument lists stay as they are.
+    ColorDlg_SetToolTips();
+    return 0;
+}
+
+//----- tool tips: each swatch names its color as "#RRGGBB  R, G, B"
+// Whether tool tips show, and after which delay, is the host's choice: Motif
+// reads it from the root-most shell (XmNtoolTipEnable, XmNtoolTipPostDelay).
+void ColorDlg_SetToolTips() {
+    const NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
+    if (state.buttons == nullptr) return;
+    for (int j = 0; j < state.buttonCount; ++j) {
+        Widget button = state.buttons[j].GetWnd();
+        if (button == nullptr) continue;
+        const NColorTypes::sRGBCOLOR& c = g_colorDlgPalette[j];
+        char text[40];
+        std::snprintf(text, sizeof text, "#%02X%02X%02X  %d, %d, %d", c.red & 0xFF, c.green & 0xFF,
+                      c.blue & 0xFF, c.red, c.green, c.blue);
+        XmString tip = XmStringCreateLocalized(text);
+        // Either way the widget keeps its own copy.
+        if (XmSetToolTipString != nullptr) {
+            XmSetToolTipString(button, tip);
+        } else {
+            Arg args[1];
+            XtSetArg(args[0], XmNtoolTipString, tip);
+            XtSetValues(button, args, 1);
+        }
+        XmStringFree(tip);
+    }
+}
