@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <kivcolorsrvc/PluginSymbols.h>
+
 namespace kivhost {
 
 namespace {
@@ -50,15 +52,14 @@ bool LoadPlugin(const std::string& name, Plugin& plugin, std::string& error) {
     Plugin p;
     p.handle = handle;
     std::string missing;
-    Resolve(handle, "InitKivPlugin", p.initKivPlugin, missing);
-    Resolve(handle, "ExecuteKivPlugin", p.executeKivPlugin, missing);
-    Resolve(handle, "CloseKivPlugin", p.closeKivPlugin, missing);
-    Resolve(handle, "ColorDlg_GetProjectVersion", p.projectVersion, missing);
-    // C++ names of the dialog module and the dialog object.
-    Resolve(handle, "_Z24ColorDlg_GetLastErrorMsgv", p.lastErrorMsg, missing);
-    Resolve(handle, "_ZN15NSimpleColorDlg9IColorDlg8InstanceEv", p.dialogInstance, missing);
-    Resolve(handle, "wColorDlg_PaletteForm", p.paletteForm, missing);
-    Resolve(handle, "wColorDlg_Shell", p.shell, missing);
+    Resolve(handle, NKivSymbols::kInitKivPlugin, p.initKivPlugin, missing);
+    Resolve(handle, NKivSymbols::kExecuteKivPlugin, p.executeKivPlugin, missing);
+    Resolve(handle, NKivSymbols::kCloseKivPlugin, p.closeKivPlugin, missing);
+    Resolve(handle, NKivSymbols::kColorDlgGetProjectVersion, p.projectVersion, missing);
+    Resolve(handle, NKivSymbols::kGetLastErrorMsg, p.lastErrorMsg, missing);
+    Resolve(handle, NKivSymbols::kColorDlgInstance, p.dialogInstance, missing);
+    Resolve(handle, NKivSymbols::kPaletteForm, p.paletteForm, missing);
+    Resolve(handle, NKivSymbols::kShell, p.shell, missing);
     if (!missing.empty()) {
         dlclose(handle);
         error = path + " is not a kivcolorsrvc plug-in: " + missing;

@@ -2,13 +2,16 @@
 # Checks the built plug-in: exactly the expected dynamic symbols, no X
 # library among its needed libraries, and nothing that keeps it loaded
 # (no STB_GNU_UNIQUE symbol, no NODELETE flag).
-# usage: check-library.sh <libkivcolorsrvc.so> <expected-symbols.txt>
+# usage: check-library.sh <libkivcolorsrvc.so> <abi/exported-symbols.txt>
 set -u
 lib=$1
-expected=$2
 status=0
+# The list without its comments and blank lines, sorted as comm needs.
+expected=$(mktemp)
+trap 'rm -f "$expected"' EXIT
+sed 's/#.*//; s/[[:space:]]*$//; /^$/d' "$2" | LC_ALL=C sort >"$expected"
 
-actual=$(nm -D --defined-only "$lib" | awk '{print $3}' | sort)
+actual=$(nm -D --defined-only "$lib" | awk '{print $3}' | LC_ALL=C sort)
 for sym in $(printf '%s\n' "$actual" | comm -23 - "$expected"); do
     echo "unknown symbol exported: $sym ($(echo "$sym" | c++filt))"
     status=1

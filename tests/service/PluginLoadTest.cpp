@@ -11,6 +11,7 @@
 #include <Xm/Xm.h>
 
 #include <kivcolorsrvc/KivColorSrvc.h>
+#include <kivcolorsrvc/PluginSymbols.h>
 
 #include "DialogWidgets.h"
 #include "FakePluginHost.h"
@@ -94,11 +95,17 @@ class PluginLoad : public testing::Test {
     InitFn init = nullptr;
 };
 
-TEST_F(PluginLoad, EntryPointsAreFoundByTheirBareNames) {
+TEST_F(PluginLoad, EveryPublishedSymbolNameResolves) {
+    namespace S = NKivSymbols;
     for (const char* name :
-         {"InitKivPlugin", "ExecuteKivPlugin", "CloseKivPlugin", "_GetProjectVersion",
-          "_GetProjectVersionEx", "ColorDlg_GetProjectVersion", "wColorDlg_Shell",
-          "wColorDlg_MainForm", "wColorDlg_PaletteForm"})
+         {S::kInitKivPlugin, S::kExecuteKivPlugin, S::kCloseKivPlugin, S::kGetProjectVersion,
+          S::kGetProjectVersionEx, S::kColorDlgGetProjectVersion, S::kShell, S::kMainForm,
+          S::kPaletteForm, S::kShowDialog, S::kHideDialog, S::kGetColorPixmap, S::kGetNextColor,
+          S::kGetLastError, S::kGetLastErrorMsg, S::kColorDlgInstance, S::kColorDlgDestructor,
+          S::kColorDlgXmStateDestructor})
+        EXPECT_NE(dlsym(handle, name), nullptr) << name;
+    // The entry points are plain names, with no argument types.
+    for (const char* name : {"InitKivPlugin", "ExecuteKivPlugin", "CloseKivPlugin"})
         EXPECT_NE(dlsym(handle, name), nullptr) << name;
     EXPECT_EQ(dlsym(handle, "g_colorSrvc"), nullptr);
     Unload();
@@ -144,8 +151,8 @@ TEST(PluginStatics, ModuleStateIsConstructedFirstAndTheDialogObjectLast) {
     g_atExits = &registered;
     void* handle = dlopen(KIV_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
-    auto stateDestructor = dlsym(handle, "_ZN9NColorDlg16CColorDlgXmStateD1Ev");
-    auto colorDlgDestructor = dlsym(handle, "_ZN9CColorDlgD1Ev");
+    auto stateDestructor = dlsym(handle, NKivSymbols::kColorDlgXmStateDestructor);
+    auto colorDlgDestructor = dlsym(handle, NKivSymbols::kColorDlgDestructor);
     // At load: the module state, then the service.
     ASSERT_EQ(registered.size(), 2u);
     EXPECT_EQ(reinterpret_cast<void*>(registered[0].destructor), stateDestructor);
@@ -153,8 +160,7 @@ TEST(PluginStatics, ModuleStateIsConstructedFirstAndTheDialogObjectLast) {
 
     // The dialog object comes at its first use, so it goes first at unload.
     using InstanceFn = NSimpleColorDlg::IColorDlg* (*)();
-    auto instance =
-        reinterpret_cast<InstanceFn>(dlsym(handle, "_ZN15NSimpleColorDlg9IColorDlg8InstanceEv"));
+    auto instance = reinterpret_cast<InstanceFn>(dlsym(handle, NKivSymbols::kColorDlgInstance));
     ASSERT_NE(instance, nullptr);
     NSimpleColorDlg::IColorDlg* dialog = instance();
     ASSERT_EQ(registered.size(), 3u);

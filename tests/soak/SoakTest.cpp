@@ -13,6 +13,7 @@
 #include <X11/StringDefs.h>
 
 #include <kivcolorsrvc/KivColorSrvc.h>
+#include <kivcolorsrvc/PluginSymbols.h>
 
 #include "DialogWidgets.h"
 #include "FakePluginHost.h"
@@ -61,7 +62,7 @@ class Soak : public testing::Test {
 TEST_F(Soak, TwoThousandShowsAndHides) {
     ASSERT_TRUE(Launch());
     NSimpleColorDlg::IColorDlg* dialog =
-        plugin.Symbol<NSimpleColorDlg::IColorDlg*()>("_ZN15NSimpleColorDlg9IColorDlg8InstanceEv")();
+        plugin.Symbol<NSimpleColorDlg::IColorDlg*()>(NKivSymbols::kColorDlgInstance)();
     ASSERT_NE(dialog, nullptr);
     Widget mainForm = plugin.WidgetVar("wColorDlg_MainForm");
     constexpr int kWarmUp = 100, kCycles = 2000;

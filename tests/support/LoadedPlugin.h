@@ -13,6 +13,8 @@
 #include <X11/Intrinsic.h>
 #include <X11/Xlib.h>
 
+#include <kivcolorsrvc/PluginSymbols.h>
+
 namespace kivtest {
 
 class LoadedPlugin {
@@ -28,7 +30,7 @@ class LoadedPlugin {
     ::testing::AssertionResult Load() {
         handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle_ == nullptr) return ::testing::AssertionFailure() << dlerror();
-        init_ = reinterpret_cast<InitFn>(dlsym(handle_, "InitKivPlugin"));
+        init_ = reinterpret_cast<InitFn>(dlsym(handle_, NKivSymbols::kInitKivPlugin));
         if (init_ == nullptr) return ::testing::AssertionFailure() << dlerror();
         return ::testing::AssertionSuccess();
     }
