@@ -25,7 +25,8 @@ constexpr char kPaletteForm[] = "wColorDlg_PaletteForm";
 
 //----- dialog module (ColorDlg.h): functions
 // int ColorDlg_ShowDialog(Widget, NColorTypes::IXmColorBtnCb*)
-constexpr char kShowDialog[] = "_Z19ColorDlg_ShowDialogP10_WidgetRecPN11NColorTypes13IXmColorBtnCbE";
+constexpr char kShowDialog[] =
+    "_Z19ColorDlg_ShowDialogP10_WidgetRecPN11NColorTypes13IXmColorBtnCbE";
 // void ColorDlg_HideDialog()
 constexpr char kHideDialog[] = "_Z19ColorDlg_HideDialogv";
 // int ColorDlg_GetColorPixmap(NColorTypes::sRGBCOLOR&, unsigned long&)
