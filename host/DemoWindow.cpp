@@ -2,7 +2,7 @@
 #include "DemoWindow.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include <Xm/CascadeB.h>
 #include <Xm/Form.h>
@@ -19,43 +19,16 @@ namespace kivhost {
 
 namespace {
 
-template <typename F>
-void OnActivate(Widget w, F* target, void (F::*action)()) {
-    struct Binding {
-        F* target;
-        void (F::*action)();
-    };
-    auto* binding = new Binding{target, action};  // lives as long as the widget
-    XtAddCallback(
-        w, XmNactivateCallback,
-        [](Widget, XtPointer data, XtPointer) {
-            auto* b = static_cast<Binding*>(data);
-            (b->target->*(b->action))();
-        },
-        binding);
-}
-
-Widget MenuItem(Widget menu, const char* name, const char* label) {
-    XmString text = XmStringCreateLocalized(const_cast<char*>(label));
-    Widget item =
-        XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, menu, XmNlabelString, text, nullptr);
-    XmStringFree(text);
-    return item;
-}
-
-Widget Menu(Widget bar, const char* name, const char* label, char mnemonic) {
-    Widget pulldown = XmCreatePulldownMenu(bar, const_cast<char*>(name), nullptr, 0);
-    XmString text = XmStringCreateLocalized(const_cast<char*>(label));
-    XtVaCreateManagedWidget(name, xmCascadeButtonWidgetClass, bar, XmNlabelString, text,
-                            XmNsubMenuId, pulldown, XmNmnemonic, mnemonic, nullptr);
-    XmStringFree(text);
-    return pulldown;
-}
-
 void SetLabel(Widget label, const std::string& text) {
     XmString s = XmStringCreateLocalized(const_cast<char*>(text.c_str()));
     XtVaSetValues(label, XmNlabelString, s, nullptr);
     XmStringFree(s);
+}
+
+NColorTypes::sRGBCOLOR Rgb(int red, int green, int blue) {
+    NColorTypes::sRGBCOLOR color;
+    color(static_cast<short>(red), static_cast<short>(green), static_cast<short>(blue));
+    return color;
 }
 
 }  // namespace
@@ -67,96 +40,100 @@ std::string HexOf(const NColorTypes::sRGBCOLOR& color) {
     return text;
 }
 
-bool ParseHexColor(const std::string& input, NColorTypes::sRGBCOLOR& color) {
-    std::string text = input;
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-    std::size_t start = 0;
-    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
-    text = text.substr(start);
-    if (!text.empty() && text[0] == '#') text = text.substr(1);
-    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-        return false;
-    const unsigned long value = std::strtoul(text.c_str(), nullptr, 16);
-    color(static_cast<short>((value >> 16) & 0xFF), static_cast<short>((value >> 8) & 0xFF),
-          static_cast<short>(value & 0xFF));
-    return true;
+DemoWindow::DemoWindow(Widget appShell, Plugin& plugin, PluginHost& host, void (*quit)())
+    : shell_(appShell), plugin_(plugin), host_(host), quit_(quit) {
+    main_ = XmCreateMainWindow(shell_, const_cast<char*>("main"), nullptr, 0);
+    CreateMenuBar();
+    CreateWorkArea();
+    XmMainWindowSetAreas(main_, menuBar_, nullptr, nullptr, nullptr, work_);
+    XtManageChild(main_);
 }
 
-DemoWindow::DemoWindow(Widget appShell, Plugin& plugin, PluginHost& host)
-    : shell_(appShell), plugin_(plugin), host_(host) {
-    Widget main = XmCreateMainWindow(shell_, const_cast<char*>("main"), nullptr, 0);
+void DemoWindow::CreateMenuBar() {
+    menuBar_ = XmCreateMenuBar(main_, const_cast<char*>("menuBar"), nullptr, 0);
+    Widget file = CreateMenu("fileMenu");
+    CreateItem(file, "quit", QuitCb);
+    Widget tools = CreateMenu("toolsMenu");
+    CreateItem(tools, "pickColor", PickColorCb);
+    CreateItem(tools, "nextColor", NextColorCb);
+    Widget help = CreateMenu("helpMenu");
+    CreateItem(help, "about", AboutCb);
+    helpCascade_ = XtNameToWidget(menuBar_, "helpMenu");
+    // Motif's style guide: Help sits at the right end of the menu bar.
+    XtVaSetValues(menuBar_, XmNmenuHelpWidget, helpCascade_, nullptr);
+    XtManageChild(menuBar_);
+}
 
-    //----- menu bar
-    Widget bar = XmCreateMenuBar(main, const_cast<char*>("menuBar"), nullptr, 0);
-    Widget file = Menu(bar, "fileMenu", "File", 'F');
-    Widget quit = MenuItem(file, "quit", "Quit");
-    XtAddCallback(
-        quit, XmNactivateCallback,
-        [](Widget, XtPointer self, XtPointer) {
-            auto* w = static_cast<DemoWindow*>(self);
-            if (w->onQuit) w->onQuit();
-        },
-        this);
-    Widget tools = Menu(bar, "toolsMenu", "Tools", 'T');
-    OnActivate(MenuItem(tools, "pickColor", "Pick Color..."), this, &DemoWindow::PickColorAction);
-    OnActivate(MenuItem(tools, "nextColor", "Next Color"), this, &DemoWindow::NextColor);
-    Widget help = Menu(bar, "helpMenu", "Help", 'H');
-    OnActivate(MenuItem(help, "about", "About"), this, &DemoWindow::About);
-    XtManageChild(bar);
+// A cascade button `name` in the menu bar and its pulldown "<name>Pane".
+Widget DemoWindow::CreateMenu(const char* name) {
+    const std::string pane = std::string(name) + "Pane";
+    Widget pulldown = XmCreatePulldownMenu(menuBar_, const_cast<char*>(pane.c_str()), nullptr, 0);
+    XtVaCreateManagedWidget(name, xmCascadeButtonWidgetClass, menuBar_, XmNsubMenuId, pulldown,
+                            nullptr);
+    return pulldown;
+}
 
-    //----- work area: well, nearest-color field, status line
-    Widget form = XtVaCreateWidget("work", xmFormWidgetClass, main, XmNhorizontalSpacing, 8,
-                                   XmNverticalSpacing, 8, nullptr);
-    Widget frame = XtVaCreateManagedWidget("wellFrame", xmFrameWidgetClass, form, XmNtopAttachment,
-                                           XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
-                                           XmNshadowType, XmSHADOW_IN, nullptr);
-    well_ = XtVaCreateManagedWidget("well", xmLabelWidgetClass, frame, XmNwidth, 64, XmNheight, 48,
-                                    XmNrecomputeSize, False, nullptr);
-    SetLabel(well_, " ");
+Widget DemoWindow::CreateItem(Widget menu, const char* name, XtCallbackProc activate) {
+    Widget item = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, menu, nullptr);
+    XtAddCallback(item, XmNactivateCallback, activate, this);
+    return item;
+}
+
+// The well with its caption, then the nearest-color row, then the status
+// line, attached top to bottom in a form.
+void DemoWindow::CreateWorkArea() {
+    work_ = XtVaCreateWidget("work", xmFormWidgetClass, main_, nullptr);
+    wellFrame_ = XtVaCreateManagedWidget("wellFrame", xmFrameWidgetClass, work_, XmNtopAttachment,
+                                         XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, nullptr);
+    well_ = XtVaCreateManagedWidget("well", xmLabelWidgetClass, wellFrame_, nullptr);
     wellLabel_ = XtVaCreateManagedWidget(
-        "wellLabel", xmLabelWidgetClass, form, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
-        XmATTACH_WIDGET, XmNleftWidget, frame, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
-    SetLabel(wellLabel_, "No color picked yet: Tools > Pick Color...");
+        "wellLabel", xmLabelWidgetClass, work_, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+        XmATTACH_WIDGET, XmNleftWidget, wellFrame_, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
 
-    Widget prompt = XtVaCreateManagedWidget("nearestPrompt", xmLabelWidgetClass, form,
-                                            XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, frame,
-                                            XmNleftAttachment, XmATTACH_FORM, nullptr);
-    SetLabel(prompt, "Nearest palette color of:");
-    nearestField_ = XtVaCreateManagedWidget("nearestField", xmTextFieldWidgetClass, form,
-                                            XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, frame,
-                                            XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget,
-                                            prompt, XmNcolumns, 8, XmNvalue, "#FA827D", nullptr);
-    XtAddCallback(
-        nearestField_, XmNactivateCallback,
-        [](Widget w, XtPointer self, XtPointer) {
-            char* value = XmTextFieldGetString(w);
-            static_cast<DemoWindow*>(self)->ShowNearest(value != nullptr ? value : "");
-            XtFree(value);
-        },
-        this);
+    nearestPrompt_ = XtVaCreateManagedWidget("nearestPrompt", xmLabelWidgetClass, work_,
+                                             XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                                             wellFrame_, XmNleftAttachment, XmATTACH_FORM, nullptr);
+    nearestField_ =
+        XtVaCreateManagedWidget("nearestField", xmTextFieldWidgetClass, work_, XmNtopAttachment,
+                                XmATTACH_WIDGET, XmNtopWidget, wellFrame_, XmNleftAttachment,
+                                XmATTACH_WIDGET, XmNleftWidget, nearestPrompt_, nullptr);
+    XtAddCallback(nearestField_, XmNactivateCallback, NearestFieldCb, this);
     nearestSwatch_ = XtVaCreateManagedWidget(
-        "nearestSwatch", xmLabelWidgetClass, form, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-        frame, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, nearestField_, nullptr);
-    SetLabel(nearestSwatch_, " ");
+        "nearestSwatch", xmLabelWidgetClass, work_, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+        wellFrame_, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, nearestField_, nullptr);
     nearestLabel_ = XtVaCreateManagedWidget(
-        "nearestLabel", xmLabelWidgetClass, form, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-        frame, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, nearestSwatch_,
+        "nearestLabel", xmLabelWidgetClass, work_, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+        wellFrame_, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, nearestSwatch_,
         XmNrightAttachment, XmATTACH_FORM, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
-    SetLabel(nearestLabel_, "type #RRGGBB and press Enter");
 
     status_ = XtVaCreateManagedWidget(
-        "status", xmLabelWidgetClass, form, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+        "status", xmLabelWidgetClass, work_, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
         nearestField_, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
         XmNbottomAttachment, XmATTACH_FORM, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
     SetLabel(status_, plugin_.projectVersion != nullptr ? plugin_.projectVersion() : "");
-    XtManageChild(form);
-
-    XmMainWindowSetAreas(main, bar, nullptr, nullptr, nullptr, form);
-    XtManageChild(main);
+    XtManageChild(work_);
 }
 
-void DemoWindow::PickColorAction() {
-    PickColor();
+void DemoWindow::QuitCb(Widget, XtPointer self, XtPointer) {
+    static_cast<DemoWindow*>(self)->quit_();
+}
+
+void DemoWindow::PickColorCb(Widget, XtPointer self, XtPointer) {
+    static_cast<DemoWindow*>(self)->PickColor();
+}
+
+void DemoWindow::NextColorCb(Widget, XtPointer self, XtPointer) {
+    static_cast<DemoWindow*>(self)->NextColor();
+}
+
+void DemoWindow::AboutCb(Widget, XtPointer self, XtPointer) {
+    static_cast<DemoWindow*>(self)->About();
+}
+
+void DemoWindow::NearestFieldCb(Widget field, XtPointer self, XtPointer) {
+    char* value = XmTextFieldGetString(field);
+    static_cast<DemoWindow*>(self)->ShowNearest(value != nullptr ? value : "");
+    XtFree(value);
 }
 
 bool DemoWindow::PickColor() {
@@ -187,31 +164,38 @@ void DemoWindow::NextColor() {
         ShowStatus(std::string("No palette: ") + plugin_.lastErrorMsg(), true);
         return;
     }
-    NColorTypes::sRGBCOLOR rgb;
-    rgb(color.red, color.green, color.blue);
-    ShowColor(rgb, "next");
+    ShowColor(Rgb(color.red, color.green, color.blue), "next");
 }
 
-bool DemoWindow::ShowNearest(const std::string& text) {
-    NColorTypes::sRGBCOLOR typed;
-    if (!ParseHexColor(text, typed)) {
-        ShowStatus("Not a color: \"" + text + "\" (expected #RRGGBB)", true);
+bool DemoWindow::ShowNearest(const std::string& input) {
+    std::string text = input;
+    const std::size_t first = text.find_first_not_of(" \t");
+    text = first == std::string::npos
+               ? ""
+               : text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+    Display* dpy = XtDisplay(shell_);
+    XColor parsed;
+    // XParseColor knows the color database's names and the X color syntaxes.
+    if (text.empty() ||
+        !XParseColor(dpy, DefaultColormapOfScreen(XtScreen(shell_)), text.c_str(), &parsed)) {
+        ShowStatus("Not a color: \"" + text + "\" (try red, #F80, #FA827D or rgb:fa/82/7d)", true);
         return false;
     }
+    const NColorTypes::sRGBCOLOR typed = Rgb(parsed.red >> 8, parsed.green >> 8, parsed.blue >> 8);
     NSimpleColorDlg::uCOLOR color{typed.red, typed.green, typed.blue, 0};
     const int status = plugin_.dialogInstance()->GetColorPixmap(color);
     if (status != 0) {
         ShowStatus(std::string("No palette: ") + plugin_.lastErrorMsg(), true);
         return false;
     }
-    NColorTypes::sRGBCOLOR nearest;
-    nearest(color.red, color.green, color.blue);
+    const NColorTypes::sRGBCOLOR nearest = Rgb(color.red, color.green, color.blue);
     // The swatch pixmap is borrowed from the plug-in's button.
     XtVaSetValues(nearestSwatch_, XmNlabelType, XmPIXMAP, XmNlabelPixmap, color.pixmap, nullptr);
-    char line[96];
+    char line[160];
     std::snprintf(line, sizeof line, "%s -> %s (%d, %d, %d)", HexOf(typed).c_str(),
                   HexOf(nearest).c_str(), nearest.red, nearest.green, nearest.blue);
     SetLabel(nearestLabel_, line);
+    ShowStatus("Nearest palette color of \"" + text + "\": " + HexOf(nearest), false);
     std::printf("nearest %s %d %d %d %s\n", HexOf(typed).c_str(), nearest.red, nearest.green,
                 nearest.blue, HexOf(nearest).c_str());
     std::fflush(stdout);
@@ -219,21 +203,20 @@ bool DemoWindow::ShowNearest(const std::string& text) {
 }
 
 void DemoWindow::About() {
-    static Widget box = nullptr;
-    if (box == nullptr) {
-        box = XmCreateInformationDialog(shell_, const_cast<char*>("about"), nullptr, 0);
-        XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
-        XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
-        XtVaSetValues(XtParent(box), XtNtitle, "About kivcolor-demo", nullptr);
+    if (aboutBox_ == nullptr) {
+        aboutBox_ = XmCreateInformationDialog(main_, const_cast<char*>("aboutBox"), nullptr, 0);
+        XtUnmanageChild(XmMessageBoxGetChild(aboutBox_, XmDIALOG_CANCEL_BUTTON));
+        XtUnmanageChild(XmMessageBoxGetChild(aboutBox_, XmDIALOG_HELP_BUTTON));
     }
     std::string text =
-        std::string("kivcolor-demo, a host for libkivcolorsrvc\n\n") + plugin_.projectVersion();
+        std::string("kivcolor-demo " KIV_PACKAGE_VERSION ", a host for libkivcolorsrvc\n\n") +
+        plugin_.projectVersion();
     while (!text.empty() && text.back() == '\n') text.pop_back();
     XmString s = XmStringCreateLtoR(const_cast<char*>(text.c_str()),
                                     const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
-    XtVaSetValues(box, XmNmessageString, s, nullptr);
+    XtVaSetValues(aboutBox_, XmNmessageString, s, nullptr);
     XmStringFree(s);
-    XtManageChild(box);
+    XtManageChild(aboutBox_);
 }
 
 void DemoWindow::OnColorPicked(const NColorTypes::sRGBCOLOR& color) {
@@ -248,7 +231,7 @@ void DemoWindow::ShowColor(const NColorTypes::sRGBCOLOR& color, const char* what
     xc.green = static_cast<unsigned short>((color.green & 0xFF) * 257);
     xc.blue = static_cast<unsigned short>((color.blue & 0xFF) * 257);
     xc.flags = DoRed | DoGreen | DoBlue;
-    if (XAllocColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &xc))
+    if (XAllocColor(dpy, DefaultColormapOfScreen(XtScreen(shell_)), &xc))
         XtVaSetValues(well_, XmNbackground, xc.pixel, nullptr);
     char line[96];
     std::snprintf(line, sizeof line, "%s: %s  (%d, %d, %d)", what, HexOf(color).c_str(), color.red,

@@ -1,10 +1,11 @@
-// The demo host's main window: a menu bar (File, Tools, Help), a color well
-// with the last picked color, and a field that snaps a typed #RRGGBB color
-// to the nearest palette swatch.
+// The demo host's main window: a menu bar (File, Tools, Help at the right),
+// a color well with the last picked color, a field that snaps a typed color
+// to the nearest palette swatch, and a status line. Every label, mnemonic
+// and accelerator comes from the resources (resources/KivcolorDemo.ad); the
+// widget names below are their resource names.
 #ifndef KIV_HOST_DEMOWINDOW_H
 #define KIV_HOST_DEMOWINDOW_H
 
-#include <functional>
 #include <string>
 
 #include <X11/Intrinsic.h>
@@ -19,14 +20,18 @@ namespace kivhost {
 
 class DemoWindow : public NKivExtColorSrvc::IColorPickerCb {
   public:
-    DemoWindow(Widget appShell, Plugin& plugin, PluginHost& host);
+    // `quit` runs for File > Quit.
+    DemoWindow(Widget appShell, Plugin& plugin, PluginHost& host, void (*quit)());
+    DemoWindow(const DemoWindow&) = delete;
+    DemoWindow& operator=(const DemoWindow&) = delete;
 
     // Tools > Pick Color...: launches the picker service with this window
     // as its client. False when the service reported a failure.
     bool PickColor();
     // Tools > Next Color.
     void NextColor();
-    // The nearest-color field: parses #RRGGBB and shows the nearest swatch.
+    // The nearest-color field: any color XParseColor knows (a name, #RGB,
+    // #RRGGBB, rgb:r/g/b), shown with the nearest swatch.
     bool ShowNearest(const std::string& text);
     // Help > About.
     void About();
@@ -35,34 +40,50 @@ class DemoWindow : public NKivExtColorSrvc::IColorPickerCb {
     void OnColorPicked(const NColorTypes::sRGBCOLOR& color) override;
 
     Widget NearestField() const { return nearestField_; }
-    Widget NearestSwatch() const { return nearestSwatch_; }
-    Widget Well() const { return well_; }
+    Widget StatusLine() const { return status_; }
     int Picks() const { return picks_; }
 
-    // Runs when File > Quit (or the window manager's close) is chosen.
-    std::function<void()> onQuit;
-
   private:
-    void PickColorAction();
+    //----- building, top-down
+    void CreateMenuBar();
+    Widget CreateMenu(const char* name);
+    Widget CreateItem(Widget menu, const char* name, XtCallbackProc activate);
+    void CreateWorkArea();
+
+    //----- Xt callbacks: client data is the window
+    static void QuitCb(Widget, XtPointer self, XtPointer);
+    static void PickColorCb(Widget, XtPointer self, XtPointer);
+    static void NextColorCb(Widget, XtPointer self, XtPointer);
+    static void AboutCb(Widget, XtPointer self, XtPointer);
+    static void NearestFieldCb(Widget, XtPointer self, XtPointer);
+
     void ShowColor(const NColorTypes::sRGBCOLOR& color, const char* what);
+    // The status line: the latest outcome, an error or not.
     void ShowStatus(const std::string& text, bool error);
 
     Widget shell_;
     Plugin& plugin_;
     PluginHost& host_;
+    void (*quit_)();
+
+    Widget main_ = nullptr;
+    Widget menuBar_ = nullptr;
+    Widget helpCascade_ = nullptr;
+    Widget work_ = nullptr;
+    Widget wellFrame_ = nullptr;
     Widget well_ = nullptr;
     Widget wellLabel_ = nullptr;
+    Widget nearestPrompt_ = nullptr;
     Widget nearestField_ = nullptr;
     Widget nearestSwatch_ = nullptr;
     Widget nearestLabel_ = nullptr;
     Widget status_ = nullptr;
+    Widget aboutBox_ = nullptr;  // built on first use
     int picks_ = 0;
 };
 
 // "#FF8080"
 std::string HexOf(const NColorTypes::sRGBCOLOR& color);
-// Parses "#RRGGBB" (the '#' may be left out).
-bool ParseHexColor(const std::string& text, NColorTypes::sRGBCOLOR& color);
 
 }  // namespace kivhost
 

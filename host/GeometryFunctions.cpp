@@ -1,9 +1,16 @@
 // The geometry functions that the plug-in calls, exported by the host with
 // C linkage.
+//
+// Saved and restored is the point a window manager places a window by: the
+// outer top-left corner of the frame it adds (ICCCM, NorthWest gravity), or
+// of the window itself when there is no window manager. The size is the
+// client window's own. Saving the client's position instead would make the
+// dialog creep by the frame's decoration on every run.
 #include <kivcolorsrvc/XdefaultsDimension.h>
 
 #include <X11/Intrinsic.h>
 #include <X11/StringDefs.h>
+#include <Xm/Xm.h>
 
 #include "XdefaultsStore.h"
 
@@ -13,19 +20,75 @@ int Clamp(int value, int low, int high) {
     return value < low ? low : (value > high ? high : value);
 }
 
+struct Outline {
+    int x = 0, y = 0, width = 0, height = 0;  // outer edges, root coordinates
+};
+
+// The window's outline as the user sees it: its ancestor among the root's
+// children (the window manager's frame, or the window itself).
+bool FrameOutline(Display* dpy, Window window, Outline& out) {
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    for (;;) {
+        if (!XQueryTree(dpy, window, &root, &parent, &children, &count)) return false;
+        if (children != nullptr) XFree(children);
+        if (parent == root || parent == None) break;
+        window = parent;
+    }
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(dpy, window, &root, &x, &y, &width, &height, &border, &depth)) return false;
+    out.x = x;
+    out.y = y;
+    out.width = static_cast<int>(width + 2 * border);
+    out.height = static_cast<int>(height + 2 * border);
+    return true;
+}
+
+// What the window manager adds around a top-level window, judged from a
+// realized shell that it already manages (the dialog's parent).
+void Decoration(Widget shell, int& extraWidth, int& extraHeight) {
+    extraWidth = extraHeight = 0;
+    while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
+    if (shell == nullptr || !XtIsRealized(shell)) return;
+    Outline frame;
+    if (!FrameOutline(XtDisplay(shell), XtWindow(shell), frame)) return;
+    Dimension width = 0, height = 0;
+    XtVaGetValues(shell, XtNwidth, &width, XtNheight, &height, nullptr);
+    extraWidth = frame.width > width ? frame.width - width : 0;
+    extraHeight = frame.height > height ? frame.height - height : 0;
+}
+
 // Whatever the file says (a larger monitor, hand-edited numbers beyond 16
-// bits), the dialog comes back whole on this screen.
+// bits), the dialog comes back whole on this screen, frame included.
 void ClampToScreen(Widget widget, kivhost::WidgetGeometry& d) {
     Screen* screen = XtScreen(widget);
+    int extraWidth = 0, extraHeight = 0;
+    Decoration(XtParent(widget), extraWidth, extraHeight);
     const int screenWidth = WidthOfScreen(screen), screenHeight = HeightOfScreen(screen);
     Dimension width = 0, height = 0;
     XtVaGetValues(widget, XtNwidth, &width, XtNheight, &height, nullptr);
-    if (d.hasWidth) d.width = Clamp(d.width, 1, screenWidth);
-    if (d.hasHeight) d.height = Clamp(d.height, 1, screenHeight);
-    const int w = d.hasWidth ? d.width : Clamp(width, 1, screenWidth);
-    const int h = d.hasHeight ? d.height : Clamp(height, 1, screenHeight);
-    if (d.hasX) d.x = Clamp(d.x, 0, screenWidth - w);
-    if (d.hasY) d.y = Clamp(d.y, 0, screenHeight - h);
+    const int roomWidth = screenWidth - extraWidth > 1 ? screenWidth - extraWidth : 1;
+    const int roomHeight = screenHeight - extraHeight > 1 ? screenHeight - extraHeight : 1;
+    if (d.hasWidth) d.width = Clamp(d.width, 1, roomWidth);
+    if (d.hasHeight) d.height = Clamp(d.height, 1, roomHeight);
+    const int w = (d.hasWidth ? d.width : Clamp(width, 1, roomWidth)) + extraWidth;
+    const int h = (d.hasHeight ? d.height : Clamp(height, 1, roomHeight)) + extraHeight;
+    if (d.hasX) d.x = Clamp(d.x, 0, screenWidth - w > 0 ? screenWidth - w : 0);
+    if (d.hasY) d.y = Clamp(d.y, 0, screenHeight - h > 0 ? screenHeight - h : 0);
+}
+
+// The dialog never gets smaller than its natural size: the size it has on
+// the first show, before anything kept is applied. The window manager keeps
+// to the same minimum when the user resizes.
+void KeepNaturalSizeAsMinimum(Widget shell, kivhost::WidgetGeometry& d) {
+    Dimension width = 0, height = 0;
+    XtVaGetValues(shell, XtNwidth, &width, XtNheight, &height, nullptr);
+    if (width == 0 || height == 0) return;
+    XtVaSetValues(shell, XmNminWidth, static_cast<int>(width), XmNminHeight,
+                  static_cast<int>(height), nullptr);
+    if (d.hasWidth && d.width < width) d.width = width;
+    if (d.hasHeight && d.height < height) d.height = height;
 }
 
 }  // namespace
@@ -39,14 +102,14 @@ extern "C" int GetXdefaultsWidgetDimension(const char* appName, const char* key,
     if (!d.hasX && !d.hasY && parent != nullptr && XtIsRealized(parent)) {
         // Nothing kept yet: the first time, the dialog goes beside its parent
         // window rather than over it.
-        Position px = 0, py = 0;
-        Dimension pw = 0;
-        XtTranslateCoords(parent, 0, 0, &px, &py);
-        XtVaGetValues(parent, XtNwidth, &pw, nullptr);
-        d.x = px + pw + 16;
-        d.y = py;
-        d.hasX = d.hasY = true;
+        Outline frame;
+        if (FrameOutline(XtDisplay(parent), XtWindow(parent), frame)) {
+            d.x = frame.x + frame.width + 16;
+            d.y = frame.y;
+            d.hasX = d.hasY = true;
+        }
     }
+    if (XtIsShell(widget)) KeepNaturalSizeAsMinimum(widget, d);
     ClampToScreen(widget, d);
     Arg args[4];
     Cardinal n = 0;
@@ -66,6 +129,11 @@ extern "C" int SetXdefaultsWidgetDimension(const char* appName, const char* key,
     kivhost::WidgetGeometry d;
     d.x = x;
     d.y = y;
+    Outline frame;
+    if (XtIsRealized(widget) && FrameOutline(XtDisplay(widget), XtWindow(widget), frame)) {
+        d.x = frame.x;
+        d.y = frame.y;
+    }
     d.width = width;
     d.height = height;
     return kivhost::WriteDimension(appName, key, d) ? 0 : -1;

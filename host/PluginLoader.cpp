@@ -26,7 +26,22 @@ bool Resolve(void* handle, const char* symbol, T& out, std::string& missing) {
     return true;
 }
 
+std::string ProgramDirectory() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return ".";
+    const std::string path(self, static_cast<size_t>(n));
+    return path.substr(0, path.rfind('/'));
+}
+
 }  // namespace
+
+std::string DefaultPluginPath() {
+    const std::string dir = ProgramDirectory();
+    const std::string beside = dir + "/" KIV_PLUGIN_FILE;
+    if (access(beside.c_str(), F_OK) == 0) return beside;
+    return dir + "/" KIV_PLUGIN_FROM_PROGRAM_DIR "/" KIV_PLUGIN_FILE;
+}
 
 bool LoadPlugin(const std::string& name, Plugin& plugin, std::string& error) {
     // A bare name is a file here, as for any other program's file argument,

@@ -23,6 +23,12 @@ struct Plugin {
     Widget* shell = nullptr;
 };
 
+// The plug-in this program uses unless told otherwise: the one beside it (a
+// build tree), else the one installed with it (by the same relative path
+// from the program's directory as at install time, so that a relocated
+// install, e.g. unpacked under another root, still finds its own).
+std::string DefaultPluginPath();
+
 // Loads `path`; false with a message for the user in `error` when the file
 // is missing, cannot be loaded, or is not this plug-in.
 bool LoadPlugin(const std::string& path, Plugin& plugin, std::string& error);

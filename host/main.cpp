@@ -1,9 +1,9 @@
 // kivcolor-demo: a small Motif application that loads libkivcolorsrvc the
-// way a host does and exercises it. Headless (no $DISPLAY, or --headless)
-// it runs a scripted session on a private Xvfb and writes a screenshot.
+// way a host does and exercises it. With --headless it runs a scripted
+// session on a private Xvfb server instead of the user's display.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include <unistd.h>
@@ -12,7 +12,9 @@
 #include <Xm/Protocols.h>
 #include <Xm/Xm.h>
 
+#include "DemoOptions.h"
 #include "DemoWindow.h"
+#include "FallbackResources.h"
 #include "HeadlessSession.h"
 #include "HostServices.h"
 #include "PluginLoader.h"
@@ -21,109 +23,146 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: kivcolor-demo [--plugin PATH] [--defaults FILE] [--headless]\n"
-    "                     [--screenshot FILE] [--move-dialog X,Y,W,H]\n"
-    "  --plugin PATH         the plug-in to load (default: libkivcolorsrvc.so beside this "
-    "program)\n"
-    "  --defaults FILE       the X resource file for the dialog geometry\n"
-    "                        (default: $XDG_CONFIG_HOME/vorbenix/Xdefaults)\n"
-    "  --headless            run the scripted session on a private Xvfb (the default\n"
-    "                        when $DISPLAY is not set)\n"
-    "  --screenshot FILE     where headless mode writes its PNG (default: kivcolor-demo.png)\n"
-    "  --move-dialog X,Y,W,H headless: move and resize the dialog before quitting\n";
-
-struct Options {
-    std::string plugin;
-    std::string defaults;
-    bool headless = false;
-    kivhost::SessionOptions session;
-};
-
-std::string BesideThisProgram(const char* name) {
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return name;
-    std::string path(self, static_cast<size_t>(n));
-    return path.substr(0, path.rfind('/') + 1) + name;
-}
-
-bool Parse(int argc, char** argv, Options& o) {
-    o.plugin = BesideThisProgram("libkivcolorsrvc.so");
-    o.session.screenshot = "kivcolor-demo.png";
-    const char* display = std::getenv("DISPLAY");
-    o.headless = display == nullptr || display[0] == '\0';
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--plugin" && hasValue) {
-            o.plugin = argv[++i];
-        } else if (arg == "--defaults" && hasValue) {
-            o.defaults = argv[++i];
-        } else if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--screenshot" && hasValue) {
-            o.session.screenshot = argv[++i];
-        } else if (arg == "--move-dialog" && hasValue) {
-            auto& s = o.session;
-            if (std::sscanf(argv[++i], "%d,%d,%d,%d", &s.moveX, &s.moveY, &s.moveWidth,
-                            &s.moveHeight) != 4 ||
-                s.moveWidth <= 0 || s.moveHeight <= 0)
-                return false;
-            s.moveDialog = true;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 kivhost::Plugin g_plugin;
 kivhost::XvfbServer g_xvfb;
+std::string g_privateDefaultsDir;  // headless without --defaults
+XtSignalId g_quitSignal = 0;
 
-// Quitting unloads the plug-in first: its unload has the host save the
-// dialog geometry. No event is dispatched afterwards, since the dialog's
-// callbacks left with the plug-in.
+void RemovePrivateDefaults() {
+    if (g_privateDefaultsDir.empty()) return;
+    unlink(kivhost::XdefaultsPath().c_str());
+    rmdir(g_privateDefaultsDir.c_str());
+    g_privateDefaultsDir.clear();
+}
+
+// Every way out: the plug-in is unloaded first (its unload has the host
+// save the dialog geometry), then the private server and files go. No event
+// is dispatched afterwards, since the dialog's callbacks left with the
+// plug-in.
 [[noreturn]] void Quit(int status) {
     std::fflush(stdout);
     kivhost::UnloadPlugin(g_plugin);
+    RemovePrivateDefaults();
     g_xvfb.Stop();
     std::exit(status);
+}
+
+void QuitNormally() {
+    Quit(0);
+}
+
+void WmDeleteCb(Widget, XtPointer, XtPointer) {
+    Quit(0);
+}
+
+// SIGTERM, SIGINT and SIGHUP end the program as Quit does, from the event
+// loop: the handler only notes the signal.
+void NoteQuitSignal(int) {
+    XtNoticeSignal(g_quitSignal);
+}
+
+void QuitSignalCb(XtPointer, XtSignalId*) {
+    Quit(0);
+}
+
+void CatchQuitSignals(XtAppContext app) {
+    g_quitSignal = XtAppAddSignal(app, QuitSignalCb, nullptr);
+    struct sigaction action = {};
+    action.sa_handler = NoteQuitSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+int PrintVersion(const kivhost::DemoOptions& options) {
+    std::printf("kivcolor-demo %s\n", KIV_PACKAGE_VERSION);
+    kivhost::Plugin plugin;
+    std::string error;
+    const std::string path = options.plugin.empty() ? kivhost::DefaultPluginPath() : options.plugin;
+    if (!kivhost::LoadPlugin(path, plugin, error)) {
+        std::fprintf(stderr, "kivcolor-demo: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("plug-in %s:\n%s", path.c_str(), plugin.projectVersion());
+    kivhost::UnloadPlugin(plugin);
+    return 0;
+}
+
+// Headless runs keep the user's real defaults file out of reach unless a
+// file is named: a virtual screen's geometry has no place there.
+bool UsePrivateDefaults(std::string& error) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir =
+        std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/kivcolor-demo-XXXXXX";
+    if (mkdtemp(&dir[0]) == nullptr) {
+        error = "cannot create a private defaults directory in " + dir;
+        return false;
+    }
+    g_privateDefaultsDir = dir;
+    kivhost::SetXdefaultsPath(dir + "/Xdefaults");
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!Parse(argc, argv, options)) {
-        std::fputs(kUsage, stderr);
+    kivhost::DemoOptions options;
+    std::string error;
+    switch (kivhost::TakeDemoOptions(argc, argv, options, error)) {
+        case kivhost::OptionsResult::kHelp:
+            std::fputs(kivhost::kDemoUsage, stdout);
+            return 0;
+        case kivhost::OptionsResult::kVersion:
+            return PrintVersion(options);
+        case kivhost::OptionsResult::kError:
+            std::fprintf(stderr, "kivcolor-demo: %s\nTry 'kivcolor-demo --help'.\n", error.c_str());
+            return 2;
+        case kivhost::OptionsResult::kRun:
+            break;
+    }
+    if (!options.headless && (options.session.moveDialog || !options.session.screenshot.empty())) {
+        std::fputs("kivcolor-demo: --screenshot and --move-dialog need --headless\n", stderr);
         return 2;
     }
-    if (!options.defaults.empty()) kivhost::SetXdefaultsPath(options.defaults);
 
-    std::string error;
-    if (!kivhost::LoadPlugin(options.plugin, g_plugin, error)) {
+    if (!options.defaults.empty()) {
+        kivhost::SetXdefaultsPath(options.defaults);
+    } else if (options.headless && !UsePrivateDefaults(error)) {
         std::fprintf(stderr, "kivcolor-demo: %s\n", error.c_str());
         return 1;
     }
-
     if (options.headless) {
-        const std::string display = g_xvfb.Start(error, "880x400x24");
+        const std::string display = g_xvfb.Start(error, "960x400x24");
         if (display.empty()) {
             std::fprintf(stderr, "kivcolor-demo: cannot start Xvfb: %s\n", error.c_str());
-            return 1;
+            Quit(1);
         }
         setenv("DISPLAY", display.c_str(), 1);
     }
 
+    XtSetLanguageProc(nullptr, nullptr, nullptr);
     XtAppContext app;
-    int xtArgc = 1;
-    Widget top = XtVaOpenApplication(
-        &app, "KivcolorDemo", nullptr, 0, &xtArgc, argv, nullptr, applicationShellWidgetClass,
-        XtNtitle, "kivcolor-demo", XtNx, 20, XtNy, 20, XtNwidth, 560, XtNheight, 180,
-        // Tool tips are read from the root-most shell.
-        XmNtoolTipEnable, True, XmNtoolTipPostDelay, 400, XmNtoolTipPostDuration, 8000, nullptr);
+    // Tool tips are read from the root-most shell.
+    Arg args[3];
+    Cardinal n = 0;
+    XtSetArg(args[n], XmNtoolTipEnable, True), ++n;
+    XtSetArg(args[n], XmNtoolTipPostDelay, 400), ++n;
+    XtSetArg(args[n], XmNtoolTipPostDuration, 8000), ++n;
+    // With no display to open, Xt says so and exits 1, as X programs do.
+    Widget top =
+        XtOpenApplication(&app, "KivcolorDemo", nullptr, 0, &argc, argv,
+                          kivhost::kFallbackResources, applicationShellWidgetClass, args, n);
+    if (argc > 1) {
+        std::fprintf(stderr, "kivcolor-demo: unknown option: %s\nTry 'kivcolor-demo --help'.\n",
+                     argv[1]);
+        Quit(2);
+    }
+    CatchQuitSignals(app);
 
+    if (!kivhost::LoadPlugin(options.plugin.empty() ? kivhost::DefaultPluginPath() : options.plugin,
+                             g_plugin, error)) {
+        std::fprintf(stderr, "kivcolor-demo: %s\n", error.c_str());
+        Quit(1);
+    }
     kivhost::MenuService menu(top);
     kivhost::PluginHost host(menu);
     const int init = g_plugin.initKivPlugin("kivcolor-demo", nullptr, &host);
@@ -132,11 +171,9 @@ int main(int argc, char** argv) {
         Quit(1);
     }
 
-    kivhost::DemoWindow window(top, g_plugin, host);
-    window.onQuit = [] { Quit(0); };
+    kivhost::DemoWindow window(top, g_plugin, host, QuitNormally);
     Atom deleteWindow = XmInternAtom(XtDisplay(top), const_cast<char*>("WM_DELETE_WINDOW"), False);
-    XmAddWMProtocolCallback(
-        top, deleteWindow, [](Widget, XtPointer, XtPointer) { Quit(0); }, nullptr);
+    XmAddWMProtocolCallback(top, deleteWindow, WmDeleteCb, nullptr);
     XtRealizeWidget(top);
 
     if (options.headless) {

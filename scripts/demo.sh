@@ -1,12 +1,17 @@
 #!/bin/sh
 # Builds the plug-in and the demo host, then runs the demo: interactive on
-# $DISPLAY, or headless on a private Xvfb (scripted session and a PNG
-# screenshot) when there is no display. Arguments go to kivcolor-demo, e.g.
-#   scripts/demo.sh --headless --screenshot docs/screenshot.png
+# $DISPLAY, or, when there is no display, a scripted session on a private
+# Xvfb server that writes a screenshot into the build tree. Arguments go to
+# kivcolor-demo (see kivcolor-demo --help), e.g.
+#   scripts/demo.sh -xrm '*quit.labelString: Exit'
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" demo
 out="$root/build/demo"
 cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_BUILD_TESTS=OFF >/dev/null
 cmake --build "$out" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no \$DISPLAY: running the scripted session on a private Xvfb"
+    exec "$out/bin/kivcolor-demo" --headless --screenshot "$out/kivcolor-demo.png" "$@"
+fi
 exec "$out/bin/kivcolor-demo" "$@"

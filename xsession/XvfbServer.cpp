@@ -41,8 +41,10 @@ std::string XvfbServer::Start(std::string& error, const char* screen) {
         }
         const char* xvfb = std::getenv("KIV_XVFB");
         if (xvfb == nullptr) xvfb = "Xvfb";
+        // Access control stays on: only local clients (the host list the
+        // server starts with) reach it, and no TCP port is opened.
         execlp(xvfb, xvfb, "-displayfd", fdText.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-               "-noreset", "-ac", static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

@@ -38,8 +38,16 @@ class DemoHost : public testing::Test {
     }
     void TearDown() override { std::system(("rm -rf " + tmp).c_str()); }
 
-    RunResult Demo(const std::vector<std::string>& args) {
-        std::string command = "env -u DISPLAY " KIV_DEMO_PATH;
+    // A headless run: the scripted session on the program's private Xvfb.
+    RunResult Demo(const std::vector<std::string>& args, const std::string& env = "") {
+        std::vector<std::string> all{"--headless"};
+        all.insert(all.end(), args.begin(), args.end());
+        return Run(all, env);
+    }
+
+    // The program as a user starts it, with no display in the environment.
+    RunResult Run(const std::vector<std::string>& args, const std::string& env = "") {
+        std::string command = "env -u DISPLAY " + env + " " KIV_DEMO_PATH;
         for (const std::string& a : args) command += " '" + a + "'";
         command += " >" + tmp + "/out 2>" + tmp + "/err";
         RunResult r;
@@ -102,13 +110,15 @@ TEST_F(DemoHost, DialogGeometryPersistsAcrossRunsAndKeepsOtherResources) {
 
 // Positions from a larger monitor and numbers beyond 16 bits come back on
 // this 880x400 screen, whole.
+// Positions from a larger monitor and numbers beyond 16 bits come back on
+// this 960x400 screen, whole.
 TEST_F(DemoHost, ARestoredGeometryIsKeptOnTheScreen) {
     std::ofstream(defaults) << "vorbenix.ColorDialog.x: 40000\nvorbenix.ColorDialog.y: -500\n"
                                "vorbenix.ColorDialog.width: 65536\n"
                                "vorbenix.ColorDialog.height: 300\n";
     RunResult r = Demo({"--defaults", defaults, "--screenshot", ""});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_TRUE(Contains(r.out, "dialog geometry 0 0 880 300\n")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "dialog geometry 0 0 960 300\n")) << r.out;
 }
 
 TEST_F(DemoHost, UnwritableDefaultsWarnOnceAndTheProgramGoesOn) {
@@ -148,6 +158,95 @@ TEST_F(DemoHost, LoadingFailuresExitWithStatusOne) {
         EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+// The dialog's natural size, as the headless session reports it.
+bool NaturalSize(const std::string& out, int& width, int& height) {
+    const std::size_t at = out.find("dialog geometry ");
+    int x = 0, y = 0;
+    return at != std::string::npos && std::sscanf(out.c_str() + at, "dialog geometry %d %d %d %d",
+                                                  &x, &y, &width, &height) == 4;
+}
+
+TEST_F(DemoHost, ARestoredDialogIsNeverSmallerThanItsNaturalSize) {
+    RunResult natural = Demo({"--defaults", tmp + "/fresh", "--screenshot", ""});
+    int width = 0, height = 0;
+    ASSERT_TRUE(NaturalSize(natural.out, width, height)) << natural.out << natural.err;
+
+    // Shrunk by the user to a size that clips the swatches.
+    RunResult shrunk =
+        Demo({"--defaults", defaults, "--screenshot", "", "--move-dialog", "10,10,153,86"});
+    ASSERT_EQ(shrunk.status, 0) << shrunk.err;
+    RunResult again = Demo({"--defaults", defaults, "--screenshot", ""});
+    int w = 0, h = 0;
+    ASSERT_TRUE(NaturalSize(again.out, w, h)) << again.out << again.err;
+    EXPECT_GE(w, width);
+    EXPECT_GE(h, height);
+}
+
+TEST_F(DemoHost, OptionsFollowTheConventionsOfXPrograms) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;  // a part of standard output
+        std::string err;  // a part of standard error
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: kivcolor-demo [X toolkit options]", ""},
+        {{"--version"}, 0, "kivcolor-demo 1.0.0\n", ""},
+        {{"--version"}, 0, "ColorDlg v1.17 (2009/03/19)", ""},
+        {{"--bogus"}, 2, "", "kivcolor-demo: unknown option: --bogus\n"},
+        {{"--plugin"}, 2, "", "option --plugin needs a value"},
+        {{"--move-dialog=1,2,0,4", "--headless"}, 2, "", "--move-dialog wants X,Y,W,H"},
+        // Options Xt does not know are named once the display is open.
+        {{"--headless", "-bogus"}, 2, "", "kivcolor-demo: unknown option: -bogus\n"},
+        // No display and no --headless: an X program cannot run.
+        {{}, 1, "", "Can't open display"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.size() << r.err;
+        EXPECT_TRUE(Contains(r.out, c.out)) << r.out;
+        EXPECT_TRUE(Contains(r.err, c.err)) << r.err;
+        if (c.status == 0) {
+            EXPECT_EQ(r.err, "");
+        }
+    }
+}
+
+// -xrm, -name, -bg, -fn and -geometry reach Xt; the field's resource names
+// the color the session looks up, in any syntax XParseColor takes.
+TEST_F(DemoHost, XtOptionsWorkAndTheColorFieldTakesWhatXParseColorTakes) {
+    struct Case {
+        std::string typed;
+        std::string nearest;  // "nearest <typed as #RRGGBB> r g b #RRGGBB"
+    };
+    const Case cases[] = {
+        {"red", "nearest #FF0000 220 20 60 #DC143C\n"},
+        {"#F80", "nearest #F08000 255 111 40 #FF6F28\n"},
+        {"rgb:fa/82/7d", "nearest #FA827D 255 128 128 #FF8080\n"},
+        {"  #FA827D  ", "nearest #FA827D 255 128 128 #FF8080\n"},
+    };
+    for (const Case& c : cases) {
+        RunResult r =
+            Demo({"--defaults", defaults, "-xrm", "*nearestField.value: " + c.typed, "-name",
+                  "otherName", "-bg", "grey80", "-fn", "fixed", "-geometry", "+30+30"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Contains(r.out, c.nearest)) << c.typed << "\n" << r.out;
+    }
+}
+
+// A headless run keeps to its private files: nothing in the user's home,
+// nothing left in the temporary directory, nothing in the current one.
+TEST_F(DemoHost, HeadlessRunsTouchNoFileTheyWereNotAskedTo) {
+    const std::string home = tmp + "/home", scratch = tmp + "/tmpdir", cwd = tmp + "/cwd";
+    for (const std::string& d : {home, scratch, cwd}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+    RunResult r = Run({"--headless"}, "-u XDG_CONFIG_HOME HOME=" + home + " TMPDIR=" + scratch +
+                                          " sh -c 'cd " + cwd + " && exec \"$0\" \"$@\"'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "picked 70 130 180 #4682B4")) << r.out;
+    for (const std::string& d : {home, scratch, cwd})
+        EXPECT_EQ(std::system(("test -z \"$(ls -A " + d + ")\"").c_str()), 0) << d;
 }
 
 }  // namespace

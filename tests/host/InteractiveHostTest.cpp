@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -190,6 +191,26 @@ TEST_F(InteractiveHost, MenusPickAndQuitThroughRealInput) {
     ASSERT_TRUE(Eventually([&] { return Exited(status); })) << Out();
     EXPECT_EQ(status, 0);
     EXPECT_NE(Slurp(tmp_ + "/Xdefaults").find("vorbenix.ColorDialog.x:"), std::string::npos);
+}
+
+// SIGTERM, SIGINT and SIGHUP end the program the way File > Quit does.
+TEST_F(InteractiveHost, QuitSignalsSaveTheGeometryAndExitCleanly) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        std::remove((tmp_ + "/Xdefaults").c_str());
+        StartDemo();
+        Window main = None;
+        ASSERT_TRUE(Eventually([&] { return (main = TopLevel("kivcolor-demo")) != None; }));
+        PointerAt(main, 200, 120);
+        Key(XK_p, XK_Control_L);  // Tools > Pick Color... by its accelerator
+        ASSERT_TRUE(Eventually([&] { return TopLevel("Color Selection") != None; }))
+            << Slurp(tmp_ + "/err");
+        kill(pid_, signal);
+        int status = -1;
+        ASSERT_TRUE(Eventually([&] { return Exited(status); })) << signal;
+        EXPECT_EQ(status, 0) << signal;
+        EXPECT_NE(Slurp(tmp_ + "/Xdefaults").find("vorbenix.ColorDialog.x:"), std::string::npos)
+            << signal;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+// The demo's own command-line options.
+#include "DemoOptions.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace kivhost {
+
+const char kDemoUsage[] =
+    "usage: kivcolor-demo [X toolkit options] [--plugin PATH] [--defaults FILE]\n"
+    "                     [--headless [--screenshot FILE] [--move-dialog X,Y,W,H]]\n"
+    "       kivcolor-demo --help | --version\n"
+    "\n"
+    "  --plugin PATH         the plug-in to load (default: the one installed with\n"
+    "                        this program, or the one beside it in a build tree)\n"
+    "  --defaults FILE       the X resource file that keeps the dialog geometry\n"
+    "                        (default: $XDG_CONFIG_HOME/vorbenix/Xdefaults; with\n"
+    "                        --headless a private temporary file)\n"
+    "  --headless            run a scripted session on a private Xvfb server\n"
+    "  --screenshot FILE     headless: write a PNG of the screen to FILE\n"
+    "  --move-dialog X,Y,W,H headless: move and resize the dialog before quitting\n"
+    "  --help                print this text and exit\n"
+    "  --version             print the program's and the plug-in's versions and exit\n"
+    "\n"
+    "Standard X toolkit options such as -display, -geometry, -xrm, -name, -bg, -fn\n"
+    "and -iconic work as in any X program.\n";
+
+namespace {
+
+// "--name VALUE" or "--name=VALUE"; `at` moves past what was used.
+bool OptionValue(int argc, char** argv, int& at, const char* name, std::string& value,
+                 bool& matched) {
+    const std::size_t length = std::strlen(name);
+    const char* arg = argv[at];
+    matched = false;
+    if (std::strncmp(arg, name, length) != 0) return true;
+    if (arg[length] == '=') {
+        matched = true;
+        value = arg + length + 1;
+        return true;
+    }
+    if (arg[length] != '\0') return true;
+    matched = true;
+    if (at + 1 >= argc) return false;
+    value = argv[++at];
+    return true;
+}
+
+bool ParseMove(const std::string& text, SessionOptions& s) {
+    char end = '\0';
+    if (std::sscanf(text.c_str(), "%d,%d,%d,%d%c", &s.moveX, &s.moveY, &s.moveWidth, &s.moveHeight,
+                    &end) != 4)
+        return false;
+    s.moveDialog = s.moveWidth > 0 && s.moveHeight > 0;
+    return s.moveDialog;
+}
+
+}  // namespace
+
+OptionsResult TakeDemoOptions(int& argc, char** argv, DemoOptions& options, std::string& error) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help") return OptionsResult::kHelp;
+        if (arg == "--version") return OptionsResult::kVersion;
+        if (arg == "--headless") {
+            options.headless = true;
+            continue;
+        }
+        if (arg.compare(0, 2, "--") != 0) {
+            argv[kept++] = argv[i];  // Xt's, or unknown: Xt leaves those in argv
+            continue;
+        }
+        std::string value;
+        bool matched = false;
+        struct {
+            const char* name;
+            std::string* target;
+        } const valued[] = {{"--plugin", &options.plugin},
+                            {"--defaults", &options.defaults},
+                            {"--screenshot", &options.session.screenshot}};
+        bool known = false;
+        for (const auto& option : valued) {
+            if (!OptionValue(argc, argv, i, option.name, value, matched)) {
+                error = std::string("option ") + option.name + " needs a value";
+                return OptionsResult::kError;
+            }
+            if (matched) {
+                *option.target = value;
+                known = true;
+                break;
+            }
+        }
+        if (!known) {
+            if (!OptionValue(argc, argv, i, "--move-dialog", value, matched)) {
+                error = "option --move-dialog needs a value";
+                return OptionsResult::kError;
+            }
+            if (!matched) {
+                error = "unknown option: " + arg;
+                return OptionsResult::kError;
+            }
+            if (!ParseMove(value, options.session)) {
+                error = "--move-dialog wants X,Y,W,H with W and H above 0, not \"" + value + "\"";
+                return OptionsResult::kError;
+            }
+        }
+    }
+    argv[kept] = nullptr;
+    argc = kept;
+    return OptionsResult::kRun;
+}
+
+}  // namespace kivhost

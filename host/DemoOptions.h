@@ -1,0 +1,31 @@
+// The demo's own command-line options. They are taken out of argv before Xt
+// sees it, so that every standard Xt option (-display, -geometry, -xrm,
+// -name, -bg, -fn, -iconic, ...) reaches XtOpenApplication.
+#ifndef KIV_HOST_DEMOOPTIONS_H
+#define KIV_HOST_DEMOOPTIONS_H
+
+#include <string>
+
+#include "HeadlessSession.h"
+
+namespace kivhost {
+
+struct DemoOptions {
+    std::string plugin;    // empty: the installed or adjacent plug-in
+    std::string defaults;  // empty: the user's file, or a private one headless
+    bool headless = false;
+    SessionOptions session;
+};
+
+enum class OptionsResult { kRun, kHelp, kVersion, kError };
+
+// Takes the demo's options out of argv (argc shrinks), leaving the rest for
+// Xt. kError with `error` naming the option that is unknown or lacks its
+// value.
+OptionsResult TakeDemoOptions(int& argc, char** argv, DemoOptions& options, std::string& error);
+
+extern const char kDemoUsage[];
+
+}  // namespace kivhost
+
+#endif  // KIV_HOST_DEMOOPTIONS_H
