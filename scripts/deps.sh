@@ -1,12 +1,18 @@
 #!/bin/sh
 # Installs the Debian 12 packages that building, running and testing need.
 # As root it runs apt-get itself; otherwise it prints the line to run.
+# The packages' build dependencies are read from debian/control.
 # usage: scripts/deps.sh demo|test
 set -eu
-packages="g++ make cmake libmotif-dev libxt-dev libx11-dev libxpm-dev libxtst-dev libpng-dev xvfb xfonts-base x11-xkb-utils"
+root=$(cd "$(dirname "$0")/.." && pwd)
+packages="g++ make cmake libmotif-dev libxt-dev libx11-dev libxpm-dev libxtst-dev libpng-dev xvfb \
+    xfonts-base x11-xkb-utils fonts-dejavu-core"
 if [ "${1:-demo}" = test ]; then
+    # Build-Depends without versions; debhelper-compat comes with debhelper.
+    build_deps=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$root/debian/control" |
+        sed 's/^Build-Depends://; /^[A-Z]/d; s/([^)]*)//g; s/,/ /g; s/debhelper-compat/debhelper/')
     packages="$packages googletest libgtest-dev valgrind clang libclang-rt-14-dev clang-format \
-        pkg-config libbenchmark-dev"
+        pkg-config libbenchmark-dev openbox dpkg-dev fakeroot lintian abigail-tools $build_deps"
 fi
 missing=""
 for p in $packages; do

@@ -1,0 +1,156 @@
+// The demo under a real decorating window manager (openbox): the dialog
+// comes back exactly where it was left, frame and all, and a kept position
+// from a larger screen is brought wholly onto this one.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include <X11/Xatom.h>
+
+#include "DemoDriver.h"
+#include "XvfbServer.h"
+
+namespace {
+
+using kivtest::Eventually;
+using kivtest::Outline;
+
+constexpr int kScreenWidth = 1280, kScreenHeight = 800;
+
+class WindowManager : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        display_ = server_.Start(error, "1280x800x24");
+        ASSERT_FALSE(display_.empty()) << error;
+        dpy_ = XOpenDisplay(display_.c_str());
+        ASSERT_NE(dpy_, nullptr);
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        char dir[] = "/tmp/kivwm-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        tmp_ = dir;
+        StartWindowManager();
+        demo_ = std::make_unique<kivtest::DemoDriver>(dpy_, display_, tmp_);
+    }
+
+    void TearDown() override {
+        demo_.reset();
+        if (wm_ > 0) {
+            kill(wm_, SIGTERM);
+            waitpid(wm_, nullptr, 0);
+        }
+        if (dpy_ != nullptr) XCloseDisplay(dpy_);
+        server_.Stop();
+        std::system(("rm -rf " + tmp_).c_str());
+    }
+
+    void StartWindowManager() {
+        wm_ = fork();
+        ASSERT_GE(wm_, 0);
+        if (wm_ == 0) {
+            setenv("DISPLAY", display_.c_str(), 1);
+            setenv("HOME", tmp_.c_str(), 1);  // no user configuration
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, STDOUT_FILENO);
+            dup2(devnull, STDERR_FILENO);
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The window manager is up once it names itself on the root window.
+        const Atom check = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
+        ASSERT_TRUE(Eventually([&] {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), check, 0, 1, False, XA_WINDOW,
+                               &type, &format, &items, &after, &data);
+            if (data != nullptr) XFree(data);
+            return items == 1;
+        })) << "openbox did not start";
+    }
+
+    // One run: the picker opened by its accelerator, the dialog's frame once
+    // it has settled, then SIGTERM (which saves the geometry as Quit does).
+    Outline RunOnce() {
+        Outline frame;
+        EXPECT_TRUE(demo_->Start());
+        Window main = None;
+        EXPECT_TRUE(Eventually([&] { return (main = demo_->Client("kivcolor-demo")) != None; }));
+        if (main == None) return frame;
+        demo_->PointerAt(main, 200, 120);
+        EXPECT_TRUE(Eventually([&] {
+            demo_->Key(XK_p, XK_Control_L);  // focus may need a moment
+            return demo_->Client("Color Selection") != None;
+        }));
+        Window dialog = demo_->Client("Color Selection");
+        if (dialog == None) return frame;
+        // Settled: the same outline twice, a tenth of a second apart.
+        Outline last;
+        Eventually([&] {
+            last = frame;
+            frame = demo_->Frame(dialog);
+            usleep(100000);
+            return frame == last && frame == demo_->Frame(dialog);
+        });
+        demo_->Signal(SIGTERM);
+        int status = -1;
+        EXPECT_TRUE(Eventually([&] { return demo_->Exited(status); }));
+        EXPECT_EQ(status, 0) << demo_->Err();
+        return frame;
+    }
+
+    int Kept(const char* field) {
+        std::smatch m;
+        const std::string text = demo_->Defaults();
+        const std::regex line(std::string("vorbenix\\.ColorDialog\\.") + field + ": *(-?[0-9]+)");
+        return std::regex_search(text, m, line) ? std::stoi(m[1]) : -1;
+    }
+
+    kivhost::XvfbServer server_;
+    std::string display_;
+    Display* dpy_ = nullptr;
+    std::string tmp_;
+    pid_t wm_ = -1;
+    std::unique_ptr<kivtest::DemoDriver> demo_;
+};
+
+TEST_F(WindowManager, TheDialogComesBackWhereItWasLeft) {
+    const Outline first = RunOnce();
+    const std::string keptFirst = demo_->Defaults();
+    ASSERT_NE(keptFirst.find("vorbenix.ColorDialog.x:"), std::string::npos);
+    // The position kept is the frame's, the one the window manager places by.
+    EXPECT_EQ(Kept("x"), first.x);
+    EXPECT_EQ(Kept("y"), first.y);
+
+    for (int run = 2; run <= 3; ++run) {
+        const Outline again = RunOnce();
+        EXPECT_EQ(again.x, first.x) << "run " << run;
+        EXPECT_EQ(again.y, first.y) << "run " << run;
+        EXPECT_EQ(again.width, first.width) << "run " << run;
+        EXPECT_EQ(again.height, first.height) << "run " << run;
+        EXPECT_EQ(demo_->Defaults(), keptFirst) << "run " << run;
+    }
+}
+
+TEST_F(WindowManager, AnOffScreenPositionComesBackWhollyOnTheScreen) {
+    std::ofstream(tmp_ + "/Xdefaults") << "vorbenix.ColorDialog.x: 3000\n"
+                                          "vorbenix.ColorDialog.y: 2000\n";
+    const Outline frame = RunOnce();
+    EXPECT_GE(frame.x, 0);
+    EXPECT_GE(frame.y, 0);
+    EXPECT_LE(frame.x + frame.width, kScreenWidth);
+    EXPECT_LE(frame.y + frame.height, kScreenHeight);
+    EXPECT_GT(frame.width, 0);
+}
+
+}  // namespace
