@@ -18,8 +18,9 @@ target_include_directories(kiv_headers INTERFACE
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 # The headers include Xt's and Motif's: their include directories, at build
 # time only; an installed package finds them on the host developer's machine.
-target_include_directories(kiv_headers SYSTEM INTERFACE
-  $<BUILD_INTERFACE:${MOTIF_INCLUDE_DIR};${X11_INCLUDE_DIR}>)
+foreach(dir IN ITEMS ${MOTIF_INCLUDE_DIR} ${X11_INCLUDE_DIR})
+  target_include_directories(kiv_headers SYSTEM INTERFACE $<BUILD_INTERFACE:${dir}>)
+endforeach()
 
 add_library(kiv_objects OBJECT)
 set_target_properties(kiv_objects PROPERTIES
