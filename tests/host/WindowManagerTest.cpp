@@ -72,8 +72,8 @@ class WindowManager : public testing::Test {
             int format = 0;
             unsigned long items = 0, after = 0;
             unsigned char* data = nullptr;
-            XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), check, 0, 1, False, XA_WINDOW,
-                               &type, &format, &items, &after, &data);
+            XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), check, 0, 1, False, XA_WINDOW, &type,
+                               &format, &items, &after, &data);
             if (data != nullptr) XFree(data);
             return items == 1;
         })) << "openbox did not start";
