@@ -1,5 +1,6 @@
-// Speed and memory of the plug-in's hot paths: the swatch text, the nearest
-// palette color, and the version builders. Allocations are counted by this
+// Speed and memory of the plug-in's hot paths: the swatch text, a click's
+// path to the client, the nearest palette color (plain function and dialog
+// object), the next color, and the version builders. Allocations are counted by this
 // program's allocation functions and reported per iteration.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,8 @@
 
 #include <X11/Intrinsic.h>
 #include <X11/Shell.h>
+#include <Xm/PushB.h>
+#include <Xm/Xm.h>
 
 #include <kivcolorsrvc/kivcolorsrvc.h>
 
@@ -59,8 +62,52 @@ void BM_GetProjectVersionEx(benchmark::State& state) {
 }
 BENCHMARK(BM_GetProjectVersionEx);
 
-void BM_NearestPaletteColor(benchmark::State& state) {
-    static bool built = [] {
+// The picker as a host runs it: the plug-in initialised with a menu service,
+// the picker launched with a client, on a private Xvfb. Built once.
+class BenchMenu : public NKivExtColorSrvc::IKivMenuService {
+  public:
+    void Reserved1() override {}
+    void Reserved2() override {}
+    void Reserved3() override {}
+    void* GetParentWidget() override { return parent; }
+    Widget parent = nullptr;
+};
+
+class BenchHost : public NKivExtColorSrvc::IKivPluginHost {
+  public:
+    void Reserved1() override {}
+    void* GetService(unsigned int id) override {
+        return id == NKivExtColorSrvc::kMenuServiceId ? &menu : nullptr;
+    }
+    void Reserved3() override {}
+    void Reserved4() override {}
+    void Reserved5() override {}
+    void Reserved6() override {}
+    void Reserved7() override {}
+    void Reserved8() override {}
+    int RegisterService(const char*, void* s) override {
+        service = static_cast<NKivExtColorSrvc::IKivColorSrvc*>(s);
+        return 0;
+    }
+    BenchMenu menu;
+    NKivExtColorSrvc::IKivColorSrvc* service = nullptr;
+};
+
+class BenchClient : public NKivExtColorSrvc::IColorPickerCb {
+  public:
+    void OnColorPicked(const NColorTypes::sRGBCOLOR& color) override {
+        ++picks;
+        last = color;
+    }
+    long picks = 0;
+    NColorTypes::sRGBCOLOR last{0, 0, 0};
+};
+
+BenchHost g_host;
+BenchClient g_client;
+
+bool PickerShown() {
+    static bool shown = [] {
         static kivhost::XvfbServer server;
         std::string error;
         const std::string display = server.Start(error, "640x480x24");
@@ -70,12 +117,44 @@ void BM_NearestPaletteColor(benchmark::State& state) {
         int argc = 1;
         char name[] = "bench";
         char* argv[] = {name, nullptr};
+        Arg size[2];
+        XtSetArg(size[0], XtNwidth, 200);
+        XtSetArg(size[1], XtNheight, 100);
         Widget top = XtOpenApplication(&app, "Bench", nullptr, 0, &argc, argv, nullptr,
-                                       applicationShellWidgetClass, nullptr, 0);
+                                       applicationShellWidgetClass, size, 2);
         XtRealizeWidget(top);
-        return ColorDlg_ShowDialog(top, nullptr) == 0;
+        g_host.menu.parent = top;
+        return InitKivPlugin("bench", nullptr, &g_host) == 0 && g_host.service != nullptr &&
+               g_host.service->LaunchColorPicker(&g_client) == 0;
     }();
-    if (!built) {
+    return shown;
+}
+
+// A click's path: the swatch's activate callback, through the dialog and
+// the service, to the client's OnColorPicked.
+void BM_ClickPath(benchmark::State& state) {
+    if (!PickerShown()) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    WidgetList swatches = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(wColorDlg_PaletteForm, XmNchildren, &swatches, XmNnumChildren, &count, nullptr);
+    XmPushButtonCallbackStruct activate = {};
+    activate.reason = XmCR_ACTIVATE;
+    Cardinal k = 0;
+    const std::size_t a0 = g_allocations, b0 = g_bytes;
+    for (auto _ : state) {
+        XtCallCallbacks(swatches[k], XmNactivateCallback, &activate);
+        k = (k + 1) % count;
+    }
+    Report(state, g_allocations - a0, g_bytes - b0);
+    benchmark::DoNotOptimize(g_client.picks);
+}
+BENCHMARK(BM_ClickPath);
+
+void BM_NearestPaletteColor(benchmark::State& state) {
+    if (!PickerShown()) {
         state.SkipWithError("no X server");
         return;
     }
@@ -90,6 +169,40 @@ void BM_NearestPaletteColor(benchmark::State& state) {
     Report(state, g_allocations - a0, g_bytes - b0);
 }
 BENCHMARK(BM_NearestPaletteColor);
+
+// The same query through the dialog object, as a host calls it.
+void BM_DialogObjectNearest(benchmark::State& state) {
+    if (!PickerShown()) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    NSimpleColorDlg::IColorDlg* dialog = NSimpleColorDlg::IColorDlg::Instance();
+    short v = 0;
+    const std::size_t a0 = g_allocations, b0 = g_bytes;
+    for (auto _ : state) {
+        NSimpleColorDlg::uCOLOR color{v, static_cast<short>(255 - v), 128, 0};
+        benchmark::DoNotOptimize(dialog->GetColorPixmap(color));
+        v = static_cast<short>((v + 37) & 0xFF);
+    }
+    Report(state, g_allocations - a0, g_bytes - b0);
+}
+BENCHMARK(BM_DialogObjectNearest);
+
+void BM_NextColor(benchmark::State& state) {
+    if (!PickerShown()) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    const std::size_t a0 = g_allocations, b0 = g_bytes;
+    for (auto _ : state) {
+        NColorTypes::sRGBCOLOR color{0, 0, 0};
+        unsigned long pixmap = 0;
+        ColorDlg_GetNextColor(color, pixmap);
+        benchmark::DoNotOptimize(pixmap);
+    }
+    Report(state, g_allocations - a0, g_bytes - b0);
+}
+BENCHMARK(BM_NextColor);
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 // palette form, the 4 by 8 grid of swatch buttons, their tool tips.
 #include "colordlg/ColorDlgP.h"
 
-#include <cstdio>
 #include <new>
 
 #include <Xm/DialogS.h>
@@ -26,6 +25,47 @@ extern "C" void XmSetToolTipString(Widget widget, XmString text) __attribute__((
 namespace {
 
 constexpr int kColumns = 8;
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+char* AppendHexByte(char* out, int value) {
+    *out++ = kHexDigits[(value >> 4) & 0xF];
+    *out++ = kHexDigits[value & 0xF];
+    return out;
+}
+
+char* AppendDecimal(char* out, int value) {
+    char digits[12];
+    int n = 0;
+    unsigned magnitude =
+        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *out++ = '-';
+    while (n > 0) *out++ = digits[--n];
+    return out;
+}
+
+// "#RRGGBB  R, G, B", written by hand: the first show makes 32 of them.
+void SwatchToolTipText(const NColorTypes::sRGBCOLOR& c, char text[40]) {
+    char* out = text;
+    *out++ = '#';
+    out = AppendHexByte(out, c.red);
+    out = AppendHexByte(out, c.green);
+    out = AppendHexByte(out, c.blue);
+    *out++ = ' ';
+    *out++ = ' ';
+    out = AppendDecimal(out, c.red);
+    *out++ = ',';
+    *out++ = ' ';
+    out = AppendDecimal(out, c.green);
+    *out++ = ',';
+    *out++ = ' ';
+    out = AppendDecimal(out, c.blue);
+    *out = '\0';
+}
 
 const char kErrTextAllocation[] = "Memory Allocation failure while creating Color Buttons.";
 const char kErrTextInitTwice[] = "Cannot Initilialize the Color Dialog more than once.";
@@ -111,11 +151,11 @@ void ColorDlg_SetToolTips() {
     for (int j = 0; j < state.buttonCount; ++j) {
         Widget button = state.buttons[j].GetWnd();
         if (button == nullptr) continue;
-        const NColorTypes::sRGBCOLOR& c = g_colorDlgPalette[j];
         char text[40];
-        std::snprintf(text, sizeof text, "#%02X%02X%02X  %d, %d, %d", c.red & 0xFF, c.green & 0xFF,
-                      c.blue & 0xFF, c.red, c.green, c.blue);
-        XmString tip = XmStringCreateLocalized(text);
+        SwatchToolTipText(g_colorDlgPalette[j], text);
+        // The text is ASCII: a plain segment under the default tag shows the
+        // same as a localized one, without the locale conversion.
+        XmString tip = XmStringCreate(text, const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
         // Either way the widget keeps its own copy.
         if (XmSetToolTipString != nullptr) {
             XmSetToolTipString(button, tip);

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -53,14 +52,20 @@ void AddAttachment(Arg* args, Cardinal& n, Widget parent, Widget neighbor, Strin
 }
 
 // The last four upper-case hex digits of component * 257, that is the low
-// 16 bits, which scales an 8-bit intensity to an X color channel.
+// 16 bits, which scales an 8-bit intensity to an X color channel. Written
+// digit by digit: the dialog's first show makes 96 of these.
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
 void ComponentToHex(short component, char out[5]) {
-    char text[12];  // "000" + up to 8 digits + NUL: the product always fits whole
-    const std::int32_t product = static_cast<std::int32_t>(component) * 257;
-    std::snprintf(text, sizeof text, "000%X", static_cast<unsigned int>(product));
-    const std::size_t len = std::strlen(text);
-    std::memcpy(out, text + len - 4, 5);
+    const std::uint32_t low16 =
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(component) * 257) & 0xFFFFu;
+    for (int k = 3; k >= 0; --k) out[3 - k] = kHexDigits[(low16 >> (4 * k)) & 0xFu];
+    out[4] = '\0';
 }
+
+// "20 20 1 1": width, height, one color, one character per pixel.
+static_assert(CXmColorBtn::kSwatchSize == 20, "the XPM header below spells the swatch size");
+constexpr char kXpmHeader[] = "20 20 1 1";
 
 }  // namespace
 
@@ -153,13 +158,20 @@ int CXmColorBtn::ColorToXpmData(const NColorTypes::sRGBCOLOR& rgb, char*** data)
         std::memset(lines[row], '.', kSwatchSize);
         lines[row][kSwatchSize] = '\0';
     }
-    std::snprintf(lines[0], kXpmLineSize, "%d %d 1 1", kSwatchSize, kSwatchSize);
+    static_assert(sizeof kXpmHeader <= kXpmLineSize, "header fits a line");
+    std::memcpy(lines[0], kXpmHeader, sizeof kXpmHeader);
 
     char red[5], green[5], blue[5];
     ComponentToHex(rgb.red, red);
     ComponentToHex(rgb.green, green);
     ComponentToHex(rgb.blue, blue);
-    std::snprintf(lines[1], kXpmLineSize, ". c #%s%s%s", red, green, blue);
+    // ". c #RRRRGGGGBBBB"
+    char* colorLine = lines[1];
+    std::memcpy(colorLine, ". c #", 5);
+    std::memcpy(colorLine + 5, red, 4);
+    std::memcpy(colorLine + 9, green, 4);
+    std::memcpy(colorLine + 13, blue, 4);
+    colorLine[17] = '\0';
 
     *data = lines;
     return kXpmLineCount;

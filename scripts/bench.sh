@@ -1,10 +1,17 @@
 #!/bin/sh
-# Builds an optimised tree and runs the benchmarks (speed and allocations).
+# Builds an optimised tree and runs the benchmarks: bench/palette_bench
+# (Google Benchmark: time and allocations of the hot paths), then, with
+# --first-show, the first show side by side (scripts/first-show.sh).
+# usage: scripts/bench.sh [--first-show] [Google Benchmark options]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" test
 out="$root/build/bench"
 cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_BENCH=ON \
     >/dev/null
-cmake --build "$out" -j "$(nproc 2>/dev/null || echo 2)" --target palette_bench >/dev/null
+cmake --build "$out" -j "$(nproc 2>/dev/null || echo 2)" \
+    --target palette_bench first_show_bench kiv_reply_counter >/dev/null
+if [ "${1:-}" = --first-show ]; then
+    exec "$root/scripts/first-show.sh" "$out"
+fi
 exec "$out/bench/palette_bench" "$@"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the project and passes every test: the suite on the normal build
 # (warnings as errors), the same suite under valgrind and under ASan+UBSan,
-# the library checks, the formatting check and a bounded fuzzing run.
+# the library checks, the formatting check, the first show's budgets and a
+# bounded fuzzing run.
 # usage: scripts/test.sh           everything (what CI runs)
 #        scripts/test.sh --quick   format check, build, the suite once
 # KIV_FUZZ_SECONDS=N gives the fuzzing run N seconds (default 20).
@@ -41,6 +42,12 @@ cmake -S "$root" -B "$out/asan" -DCMAKE_BUILD_TYPE=Debug -DKIV_WERROR=ON -DKIV_S
 cmake --build "$out/asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$out/asan" -j "$jobs" -LE nosanitize --output-on-failure
+
+step "first show budgets (requests, round trips, instructions; optimised build)"
+cmake -S "$root" -B "$out/bench" -DCMAKE_BUILD_TYPE=Release -DKIV_WERROR=ON -DKIV_BUILD_TESTS=OFF \
+    -DKIV_BUILD_HOST=OFF -DKIV_BUILD_BENCH=ON >/dev/null
+cmake --build "$out/bench" -j "$jobs" --target first_show_bench kiv_reply_counter >/dev/null
+"$root/scripts/first-show.sh" --budgets-only "$out/bench"
 
 step "fuzzing the version builders"
 "$root/scripts/fuzz.sh" "${KIV_FUZZ_SECONDS:-20}"

@@ -1,0 +1,299 @@
+// One first show of the color dialog, measured from inside a fresh process
+// (scripts/first-show.sh runs it and builds the table). Three ways to the
+// same widget tree:
+//   library  the plug-in's own ColorDlg_ShowDialog
+//   xpm      a hand-written copy whose swatches are made as the library's
+//            are: XPM text, XpmCreatePixmapFromData on the root window, no
+//            attributes; no tool tips
+//   direct   the same tree with the swatch pixmaps filled directly from
+//            locally computed pixels (TrueColor), no XPM
+// The section runs from the call until the dialog is mapped and its expose
+// events are handled. It prints one line of key=value pairs: X requests
+// (XNextRequest delta), round trips (from the _XReply counter preloaded by
+// the script, when present) and wall time; under callgrind the section is
+// the only code collected. The library mode also measures loading with
+// InitKivPlugin, and a click's path to the client, in X requests.
+// usage: first_show_bench library|xpm|direct <plug-in path>
+#include <dlfcn.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <X11/Shell.h>
+#include <X11/xpm.h>
+#include <Xm/DialogS.h>
+#include <Xm/Form.h>
+#include <Xm/PushB.h>
+#include <Xm/Xm.h>
+#include <valgrind/callgrind.h>
+
+#include <kivcolorsrvc/KivColorSrvc.h>
+#include <kivcolorsrvc/KivPluginHost.h>
+#include <kivcolorsrvc/PluginSymbols.h>
+
+extern "C" int GetXdefaultsWidgetDimension(const char*, const char*, Widget, int) {
+    return 0;
+}
+extern "C" int SetXdefaultsWidgetDimension(const char*, const char*, Widget) {
+    return 0;
+}
+
+namespace {
+
+constexpr int kSwatch = 20, kColumns = 8, kSwatches = 32;
+
+// The palette, as the dialog shows it (row by row).
+const unsigned char kPalette[kSwatches][3] = {
+    {255, 255, 255}, {255, 128, 128}, {103, 226, 29}, {175, 238, 238}, {255, 228, 181},
+    {189, 183, 107}, {216, 191, 216}, {0, 250, 154},  {181, 181, 181}, {220, 20, 60},
+    {60, 179, 113},  {82, 192, 245},  {253, 197, 2},  {180, 163, 139}, {128, 128, 192},
+    {41, 201, 185},  {103, 103, 103}, {174, 23, 111}, {85, 107, 47},   {35, 91, 255},
+    {255, 111, 40},  {188, 143, 143}, {150, 88, 218}, {0, 128, 128},   {0, 0, 0},
+    {128, 0, 0},     {0, 100, 0},     {70, 130, 180}, {205, 133, 63},  {124, 77, 41},
+    {72, 61, 139},   {49, 79, 79}};
+
+double Now() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+// The preloaded counter of replies waited for, or null without it.
+unsigned long (*g_replies)() = nullptr;
+unsigned long Replies() {
+    return g_replies != nullptr ? g_replies() : 0;
+}
+
+class Menu : public NKivExtColorSrvc::IKivMenuService {
+  public:
+    explicit Menu(Widget parent) : parent_(parent) {}
+    void Reserved1() override {}
+    void Reserved2() override {}
+    void Reserved3() override {}
+    void* GetParentWidget() override { return parent_; }
+
+  private:
+    Widget parent_;
+};
+
+class Host : public NKivExtColorSrvc::IKivPluginHost {
+  public:
+    explicit Host(Menu& menu) : menu_(menu) {}
+    void Reserved1() override {}
+    void* GetService(unsigned int id) override {
+        return id == NKivExtColorSrvc::kMenuServiceId ? &menu_ : nullptr;
+    }
+    void Reserved3() override {}
+    void Reserved4() override {}
+    void Reserved5() override {}
+    void Reserved6() override {}
+    void Reserved7() override {}
+    void Reserved8() override {}
+    int RegisterService(const char*, void*) override { return 0; }
+
+  private:
+    Menu& menu_;
+};
+
+class Listener : public NColorTypes::IXmColorBtnCb {
+  public:
+    void OnClickColorBtn(const NColorTypes::sRGBCOLOR&, unsigned long) override { ++clicks; }
+    int clicks = 0;
+};
+
+// Until `shell` is viewable and every event its showing caused has been
+// handled (the exposes painted). The requests and replies of the checks
+// themselves are left out of the figures: `ownRequests` and `ownReplies`.
+struct Shown {
+    bool mapped = false, exposed = false;
+};
+
+void NoteShown(Widget, XtPointer data, XEvent* event, Boolean*) {
+    auto* shown = static_cast<Shown*>(data);
+    if (event->type == MapNotify) shown->mapped = true;
+    if (event->type == Expose) shown->exposed = true;
+}
+
+unsigned long ownRequests = 0, ownReplies = 0;
+
+void UntilShownAndPainted(XtAppContext app, Widget shell) {
+    Display* dpy = XtDisplay(shell);
+    for (;;) {
+        const unsigned long requests = XNextRequest(dpy), replies = Replies();
+        XSync(dpy, False);  // every event so far is in the queue
+        XWindowAttributes a;
+        const bool viewable = XGetWindowAttributes(dpy, XtWindow(shell), &a) &&
+                              a.map_state == IsViewable;
+        ownRequests += XNextRequest(dpy) - requests;
+        ownReplies += Replies() - replies;
+        while (XtAppPending(app) != 0) XtAppProcessEvent(app, XtIMAll);
+        if (viewable) break;
+    }
+}
+
+// The library's widget tree by hand: shell, main form, palette form, then
+// the buttons, each created unmanaged, given its pixmap, then managed.
+Widget BuildCopy(Widget parent, bool xpm) {
+    Display* dpy = XtDisplay(parent);
+    Arg args[9];
+    Cardinal n = 0;
+    XtSetArg(args[n], XtNallowShellResize, True), ++n;
+    XtSetArg(args[n], XtNtitle, "Color Selection"), ++n;
+    Widget shell = XmCreateDialogShell(parent, const_cast<char*>("wColorDlg_Shell"), args, n);
+    n = 0;
+    XtSetArg(args[n], XmNautoUnmanage, False), ++n;
+    Widget main = XmCreateForm(shell, const_cast<char*>("wColorDlg_MainForm"), args, n);
+    Widget palette = XmCreateForm(main, const_cast<char*>("wColorDlg_PaletteForm"), nullptr, 0);
+    n = 0;
+    XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM), ++n;
+    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM), ++n;
+    XtSetValues(palette, args, n);
+    XtManageChild(palette);
+
+    Visual* visual = DefaultVisual(dpy, DefaultScreen(dpy));
+    const int depth = DefaultDepth(dpy, DefaultScreen(dpy));
+    Window root = RootWindow(dpy, DefaultScreen(dpy));
+    Widget buttons[kSwatches];
+    for (int j = 0; j < kSwatches; ++j) {
+        n = 0;
+        XtSetArg(args[n], XmNleftAttachment, j % kColumns ? XmATTACH_WIDGET : XmATTACH_FORM), ++n;
+        if (j % kColumns) XtSetArg(args[n], XmNleftWidget, buttons[j - 1]), ++n;
+        XtSetArg(args[n], XmNtopAttachment, j / kColumns ? XmATTACH_WIDGET : XmATTACH_FORM), ++n;
+        if (j / kColumns) XtSetArg(args[n], XmNtopWidget, buttons[j - kColumns]), ++n;
+        XtSetArg(args[n], XmNrightAttachment, XmATTACH_NONE), ++n;
+        XtSetArg(args[n], XmNbottomAttachment, XmATTACH_NONE), ++n;
+        XtSetArg(args[n], XmNlabelType, XmPIXMAP), ++n;
+        Widget button = XmCreatePushButton(palette, const_cast<char*>("."), args, n);
+        const unsigned char* c = kPalette[j];
+        Pixmap pixmap = XmUNSPECIFIED_PIXMAP;
+        if (xpm) {
+            char header[16], color[32], row[kSwatch + 1];
+            std::snprintf(header, sizeof header, "%d %d 1 1", kSwatch, kSwatch);
+            std::snprintf(color, sizeof color, ". c #%04X%04X%04X", c[0] * 257, c[1] * 257,
+                          c[2] * 257);
+            std::memset(row, '.', kSwatch);
+            row[kSwatch] = '\0';
+            char* data[2 + kSwatch];
+            data[0] = header;
+            data[1] = color;
+            for (int r = 0; r < kSwatch; ++r) data[2 + r] = row;
+            XpmCreatePixmapFromData(dpy, root, data, &pixmap, nullptr, nullptr);
+        } else {
+            // TrueColor: the pixel is the components shifted into the masks.
+            auto place = [](unsigned value, unsigned long mask) {
+                int shift = 0;
+                while (mask != 0 && (mask & 1) == 0) mask >>= 1, ++shift;
+                int bits = 0;
+                while (mask & 1) mask >>= 1, ++bits;
+                return static_cast<unsigned long>(value >> (8 - bits)) << shift;
+            };
+            const unsigned long pixel = place(c[0], visual->red_mask) |
+                                        place(c[1], visual->green_mask) |
+                                        place(c[2], visual->blue_mask);
+            pixmap = XCreatePixmap(dpy, root, kSwatch, kSwatch, static_cast<unsigned>(depth));
+            XGCValues values;
+            values.foreground = pixel;
+            GC gc = XCreateGC(dpy, pixmap, GCForeground, &values);
+            XFillRectangle(dpy, pixmap, gc, 0, 0, kSwatch, kSwatch);
+            XFreeGC(dpy, gc);
+        }
+        XtSetArg(args[0], XmNlabelPixmap, pixmap);
+        XtSetValues(button, args, 1);
+        XtManageChild(button);
+        buttons[j] = button;
+    }
+    XtManageChild(main);
+    return shell;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fputs("usage: first_show_bench library|xpm|direct <plug-in path>\n", stderr);
+        return 2;
+    }
+    const std::string mode = argv[1];
+    g_replies = reinterpret_cast<unsigned long (*)()>(dlsym(RTLD_DEFAULT, "kiv_reply_count"));
+
+    // A warm host: its shell realized and mapped with Motif widgets of its
+    // own inside, so that Motif's display object and its default colors
+    // exist, as in any host that has a window up.
+    XtAppContext app;
+    int xtArgc = 1;
+    Arg size[2];
+    XtSetArg(size[0], XmNwidth, 200);
+    XtSetArg(size[1], XmNheight, 100);
+    Widget top = XtOpenApplication(&app, "FirstShow", nullptr, 0, &xtArgc, argv, nullptr,
+                                   applicationShellWidgetClass, size, 2);
+    Widget form = XmCreateForm(top, const_cast<char*>("hostForm"), nullptr, 0);
+    XtManageChild(XmCreatePushButton(form, const_cast<char*>("hostButton"), nullptr, 0));
+    XtManageChild(form);
+    Shown topShown;
+    XtAddEventHandler(top, StructureNotifyMask, False, NoteShown, &topShown);
+    XtRealizeWidget(top);
+    while (!topShown.mapped) XtAppProcessEvent(app, XtIMAll);
+    XSync(XtDisplay(top), False);
+    while (XtAppPending(app) != 0) XtAppProcessEvent(app, XtIMAll);
+    Display* dpy = XtDisplay(top);
+
+    Menu menu(top);
+    Host host(menu);
+    Listener listener;
+    int (*show)(Widget, NColorTypes::IXmColorBtnCb*) = nullptr;
+    Widget* shell = nullptr;
+    Widget* palette = nullptr;
+    if (mode == "library") {
+        const unsigned long before = XNextRequest(dpy);
+        void* plugin = dlopen(argv[2], RTLD_NOW);
+        if (plugin == nullptr) {
+            std::fprintf(stderr, "%s\n", dlerror());
+            return 1;
+        }
+        auto init = reinterpret_cast<decltype(&InitKivPlugin)>(
+            dlsym(plugin, NKivSymbols::kInitKivPlugin));
+        if (init == nullptr || init("first-show", nullptr, &host) != 0) return 1;
+        std::printf("load_requests=%lu ", XNextRequest(dpy) - before);
+        show = reinterpret_cast<decltype(show)>(dlsym(plugin, NKivSymbols::kShowDialog));
+        shell = static_cast<Widget*>(dlsym(plugin, NKivSymbols::kShell));
+        palette = static_cast<Widget*>(dlsym(plugin, NKivSymbols::kPaletteForm));
+        if (show == nullptr || shell == nullptr || palette == nullptr) return 1;
+    } else if (mode != "xpm" && mode != "direct") {
+        return 2;
+    }
+
+    XSync(dpy, False);
+    const unsigned long requests0 = XNextRequest(dpy), replies0 = Replies();
+    const double t0 = Now();
+    CALLGRIND_TOGGLE_COLLECT;
+    Widget dialog = nullptr;
+    if (show != nullptr) {
+        show(top, &listener);
+        dialog = *shell;
+    } else {
+        dialog = BuildCopy(top, mode == "xpm");
+    }
+    UntilShownAndPainted(app, dialog);
+    CALLGRIND_TOGGLE_COLLECT;
+    const double t1 = Now();
+    const unsigned long requests = XNextRequest(dpy) - requests0 - ownRequests;
+    const unsigned long replies = Replies() - replies0 - ownReplies;
+    std::printf("requests=%lu roundtrips=%lu wall_us=%.0f", requests, replies, t1 - t0);
+
+    if (palette != nullptr) {
+        // A click's path: the button's activate callback to the client.
+        WidgetList swatches = nullptr;
+        Cardinal count = 0;
+        XtVaGetValues(*palette, XmNchildren, &swatches, XmNnumChildren, &count, nullptr);
+        if (count < 2) return 1;
+        XmPushButtonCallbackStruct activate = {};
+        activate.reason = XmCR_ACTIVATE;
+        const unsigned long before = XNextRequest(dpy);
+        XtCallCallbacks(swatches[1], XmNactivateCallback, &activate);
+        std::printf(" click_requests=%lu clicks=%d", XNextRequest(dpy) - before, listener.clicks);
+    }
+    std::printf("\n");
+    return 0;
+}

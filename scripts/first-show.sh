@@ -1,0 +1,95 @@
+#!/bin/sh
+# The first show of the color dialog side by side with two hand-written
+# copies of its widget tree (bench/FirstShow.cpp): the library, the copy
+# whose swatches are made the XPM way, and the copy with directly filled
+# pixmaps. Each round runs the three in fresh processes, alternating, on a
+# private Xvfb; callgrind counts the instructions of the section alone.
+# Prints the table and the ratios to the XPM copy and checks the budgets;
+# exits 1 when one fails.
+# usage: scripts/first-show.sh [--rounds N] [--budgets-only] [build dir]
+#   --budgets-only  one round, instructions and requests only (no timing)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+rounds=7
+budgets_only=false
+build=""
+while [ $# -gt 0 ]; do
+    case $1 in
+    --rounds) rounds=$2; shift ;;
+    --budgets-only) budgets_only=true; rounds=1 ;;
+    *) build=$1 ;;
+    esac
+    shift
+done
+if [ -z "$build" ]; then
+    "$root/scripts/deps.sh" test
+    build="$root/build/bench"
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKIV_BUILD_TESTS=OFF \
+        -DKIV_BUILD_BENCH=ON >/dev/null
+    cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
+        --target first_show_bench kiv_reply_counter >/dev/null
+fi
+bench="$build/bench/first_show_bench"
+counter="$build/bench/libkiv_reply_counter.so"
+plugin=$(find "$build/bin" -name 'libkivcolorsrvc.so.*.*' | head -n 1)
+work=$(mktemp -d)
+. "$root/tests/package/with-xvfb.sh"
+trap 'stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb
+
+modes="library xpm direct"
+round=1
+while [ $round -le "$rounds" ]; do
+    for mode in $modes; do
+        LD_PRELOAD="$counter" "$bench" $mode "$plugin" >>"$work/$mode.runs"
+        valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$work/cg" \
+            "$bench" $mode "$plugin" >/dev/null 2>&1
+        sed -n 's/^summary: //p' "$work/cg" >>"$work/$mode.ir"
+    done
+    round=$((round + 1))
+done
+
+# field NAME FILE: the values of NAME=... one per line
+field() { sed -n "s/.*\\<$1=\\([0-9]*\\).*/\\1/p" "$2"; }
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
+range() { sort -n | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%d-%d", lo, hi}'; }
+
+for mode in $modes; do
+    eval "req_$mode=$(field requests "$work/$mode.runs" | median)"
+    eval "rt_$mode=$(field roundtrips "$work/$mode.runs" | median)"
+    eval "ir_$mode=$(median <"$work/$mode.ir")"
+    eval "wall_$mode=$(field wall_us "$work/$mode.runs" | median)"
+    eval "spread_$mode=$(field wall_us "$work/$mode.runs" | range)"
+done
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
+
+echo "first show of the color dialog, $rounds round(s), median of fresh processes"
+echo
+echo "| program | X requests | round trips | instructions | wall time, us (min-max) | instructions / XPM copy |"
+echo "|---|---|---|---|---|---|"
+for mode in $modes; do
+    case $mode in
+    library) name="this library" ;;
+    xpm) name="copy, swatches the XPM way" ;;
+    direct) name="copy, pixmaps filled directly" ;;
+    esac
+    eval "req=\$req_$mode rt=\$rt_$mode ir=\$ir_$mode wall=\$wall_$mode spread=\$spread_$mode"
+    if $budgets_only; then wall="-" spread="-"; fi
+    echo "| $name | $req | $rt | $ir | $wall ($spread) | $(ratio "$ir" "$ir_xpm") |"
+done
+
+load=$(field load_requests "$work/library.runs" | sort -n | tail -n 1)
+click=$(field click_requests "$work/library.runs" | sort -n | tail -n 1)
+status=0
+check() {
+    if [ "$2" = ok ]; then echo "budget ok:     $1"; else echo "budget FAILED: $1"; status=1; fi
+}
+echo
+check "loading and InitKivPlugin send no X request ($load)" "$([ "$load" -eq 0 ] && echo ok)"
+check "a click's path sends no X request ($click)" "$([ "$click" -eq 0 ] && echo ok)"
+check "at most 64 round trips ($rt_library)" "$([ "$rt_library" -le 64 ] && echo ok)"
+check "at most the XPM copy's requests ($req_library <= $req_xpm)" \
+    "$([ "$req_library" -le "$req_xpm" ] && echo ok)"
+check "at most 1.05 times the XPM copy's instructions ($(ratio "$ir_library" "$ir_xpm"))" \
+    "$(awk -v a="$ir_library" -v b="$ir_xpm" 'BEGIN {if (a <= 1.05 * b) print "ok"}')"
+exit $status
