@@ -11,7 +11,12 @@ trap 'rm -rf "$work"' EXIT
 tree="$work/libkivcolorsrvc-$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)"
 mkdir "$tree"
 # What git tracks, and new files it does not ignore; never a build tree.
-(cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$tree")
+if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+    (cd "$src" && git ls-files -z --cached --others --exclude-standard |
+        xargs -0 cp --parents -t "$tree")
+else
+    tar -C "$src" --exclude=./build --exclude=./.git -cf - . | tar -C "$tree" -xf -
+fi
 
 (cd "$tree" && dpkg-buildpackage -us -uc -b >"$work/build.log" 2>&1) ||
     { tail -40 "$work/build.log"; exit 1; }
