@@ -124,8 +124,8 @@ void UntilShownAndPainted(XtAppContext app, Widget shell) {
         const unsigned long requests = XNextRequest(dpy), replies = Replies();
         XSync(dpy, False);  // every event so far is in the queue
         XWindowAttributes a;
-        const bool viewable = XGetWindowAttributes(dpy, XtWindow(shell), &a) &&
-                              a.map_state == IsViewable;
+        const bool viewable =
+            XGetWindowAttributes(dpy, XtWindow(shell), &a) && a.map_state == IsViewable;
         ownRequests += XNextRequest(dpy) - requests;
         ownReplies += Replies() - replies;
         while (XtAppPending(app) != 0) XtAppProcessEvent(app, XtIMAll);
@@ -252,8 +252,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", dlerror());
             return 1;
         }
-        auto init = reinterpret_cast<decltype(&InitKivPlugin)>(
-            dlsym(plugin, NKivSymbols::kInitKivPlugin));
+        auto init =
+            reinterpret_cast<decltype(&InitKivPlugin)>(dlsym(plugin, NKivSymbols::kInitKivPlugin));
         if (init == nullptr || init("first-show", nullptr, &host) != 0) return 1;
         std::printf("load_requests=%lu ", XNextRequest(dpy) - before);
         show = reinterpret_cast<decltype(show)>(dlsym(plugin, NKivSymbols::kShowDialog));
