@@ -161,7 +161,7 @@ void ColorDlg_SetToolTips() {
             XmSetToolTipString(button, tip);
         } else {
             Arg args[1];
-            XtSetArg(args[0], XmNtoolTipString, tip);
+            XtSetArg(args[0], const_cast<String>(XmNtoolTipString), tip);
             XtSetValues(button, args, 1);
         }
         XmStringFree(tip);

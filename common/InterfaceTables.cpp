@@ -9,20 +9,27 @@
 #include <kivcolorsrvc/ColorTypes.h>
 #include <kivcolorsrvc/KivColorSrvc.h>
 
+// GCC and clang spell "no optimisation for this function" differently.
+#if defined(__clang__)
+#define KIV_UNOPTIMIZED __attribute__((optnone))
+#else
+#define KIV_UNOPTIMIZED __attribute__((optimize("O0")))
+#endif
+
 namespace {
 
 struct ColorBtnCbTable final : NColorTypes::IXmColorBtnCb {
-    __attribute__((optimize("O0"))) ColorBtnCbTable() {}
+    KIV_UNOPTIMIZED ColorBtnCbTable() {}
     void OnClickColorBtn(const NColorTypes::sRGBCOLOR&, unsigned long) override {}
 };
 
 struct ColorDlgCbTable final : NSimpleColorDlg::IColorDlgCb {
-    __attribute__((optimize("O0"))) ColorDlgCbTable() {}
+    KIV_UNOPTIMIZED ColorDlgCbTable() {}
     void OnSelectColor(const NSimpleColorDlg::uCOLOR&) override {}
 };
 
 struct ColorDlgTable final : NSimpleColorDlg::IColorDlg {
-    __attribute__((optimize("O0"))) ColorDlgTable() {}
+    KIV_UNOPTIMIZED ColorDlgTable() {}
     void Parent(void*) override {}
     int GetColorPixmap(NSimpleColorDlg::uCOLOR&) override { return 0; }
     void GetNextColor(NSimpleColorDlg::uCOLOR&) override {}
@@ -31,13 +38,13 @@ struct ColorDlgTable final : NSimpleColorDlg::IColorDlg {
 };
 
 struct ColorSrvcTable final : NKivExtColorSrvc::IKivColorSrvc {
-    __attribute__((optimize("O0"))) ColorSrvcTable() {}
+    KIV_UNOPTIMIZED ColorSrvcTable() {}
     int GetErrCode() override { return 0; }
     const char* GetErrMsg() override { return ""; }
     int LaunchColorPicker(NKivExtColorSrvc::IColorPickerCb*) override { return 0; }
 };
 
-__attribute__((used, optimize("O0"))) void EmitInterfaceTables() {
+__attribute__((used)) KIV_UNOPTIMIZED void EmitInterfaceTables() {
     ColorBtnCbTable colorBtnCb;
     ColorDlgCbTable colorDlgCb;
     ColorDlgTable colorDlg;
