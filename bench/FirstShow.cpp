@@ -29,30 +29,14 @@
 #include <Xm/Xm.h>
 #include <valgrind/callgrind.h>
 
-#include <kivcolorsrvc/KivColorSrvc.h>
-#include <kivcolorsrvc/KivPluginHost.h>
 #include <kivcolorsrvc/PluginSymbols.h>
 
-extern "C" int GetXdefaultsWidgetDimension(const char*, const char*, Widget, int) {
-    return 0;
-}
-extern "C" int SetXdefaultsWidgetDimension(const char*, const char*, Widget) {
-    return 0;
-}
+#include "BenchHost.h"
+#include "Palette.h"
 
 namespace {
 
 constexpr int kSwatch = 20, kColumns = 8, kSwatches = 32;
-
-// The palette, as the dialog shows it (row by row).
-const unsigned char kPalette[kSwatches][3] = {
-    {255, 255, 255}, {255, 128, 128}, {103, 226, 29}, {175, 238, 238}, {255, 228, 181},
-    {189, 183, 107}, {216, 191, 216}, {0, 250, 154},  {181, 181, 181}, {220, 20, 60},
-    {60, 179, 113},  {82, 192, 245},  {253, 197, 2},  {180, 163, 139}, {128, 128, 192},
-    {41, 201, 185},  {103, 103, 103}, {174, 23, 111}, {85, 107, 47},   {35, 91, 255},
-    {255, 111, 40},  {188, 143, 143}, {150, 88, 218}, {0, 128, 128},   {0, 0, 0},
-    {128, 0, 0},     {0, 100, 0},     {70, 130, 180}, {205, 133, 63},  {124, 77, 41},
-    {72, 61, 139},   {49, 79, 79}};
 
 double Now() {
     timespec t;
@@ -65,37 +49,6 @@ unsigned long (*g_replies)() = nullptr;
 unsigned long Replies() {
     return g_replies != nullptr ? g_replies() : 0;
 }
-
-class Menu : public NKivExtColorSrvc::IKivMenuService {
-  public:
-    explicit Menu(Widget parent) : parent_(parent) {}
-    void Reserved1() override {}
-    void Reserved2() override {}
-    void Reserved3() override {}
-    void* GetParentWidget() override { return parent_; }
-
-  private:
-    Widget parent_;
-};
-
-class Host : public NKivExtColorSrvc::IKivPluginHost {
-  public:
-    explicit Host(Menu& menu) : menu_(menu) {}
-    void Reserved1() override {}
-    void* GetService(unsigned int id) override {
-        return id == NKivExtColorSrvc::kMenuServiceId ? &menu_ : nullptr;
-    }
-    void Reserved3() override {}
-    void Reserved4() override {}
-    void Reserved5() override {}
-    void Reserved6() override {}
-    void Reserved7() override {}
-    void Reserved8() override {}
-    int RegisterService(const char*, void*) override { return 0; }
-
-  private:
-    Menu& menu_;
-};
 
 class Listener : public NColorTypes::IXmColorBtnCb {
   public:
@@ -166,13 +119,13 @@ Widget BuildCopy(Widget parent, bool xpm) {
         XtSetArg(args[n], XmNbottomAttachment, XmATTACH_NONE), ++n;
         XtSetArg(args[n], XmNlabelType, XmPIXMAP), ++n;
         Widget button = XmCreatePushButton(palette, const_cast<char*>("."), args, n);
-        const unsigned char* c = kPalette[j];
+        const NColorTypes::sRGBCOLOR& c = kivtest::kPalette[j];
         Pixmap pixmap = XmUNSPECIFIED_PIXMAP;
         if (xpm) {
             char header[16], color[32], row[kSwatch + 1];
             std::snprintf(header, sizeof header, "%d %d 1 1", kSwatch, kSwatch);
-            std::snprintf(color, sizeof color, ". c #%04X%04X%04X", c[0] * 257, c[1] * 257,
-                          c[2] * 257);
+            std::snprintf(color, sizeof color, ". c #%04X%04X%04X", c.red * 257, c.green * 257,
+                          c.blue * 257);
             std::memset(row, '.', kSwatch);
             row[kSwatch] = '\0';
             char* data[2 + kSwatch];
@@ -189,9 +142,9 @@ Widget BuildCopy(Widget parent, bool xpm) {
                 while (mask & 1) mask >>= 1, ++bits;
                 return static_cast<unsigned long>(value >> (8 - bits)) << shift;
             };
-            const unsigned long pixel = place(c[0], visual->red_mask) |
-                                        place(c[1], visual->green_mask) |
-                                        place(c[2], visual->blue_mask);
+            const unsigned long pixel = place(c.red, visual->red_mask) |
+                                        place(c.green, visual->green_mask) |
+                                        place(c.blue, visual->blue_mask);
             pixmap = XCreatePixmap(dpy, root, kSwatch, kSwatch, static_cast<unsigned>(depth));
             XGCValues values;
             values.foreground = pixel;
@@ -239,8 +192,8 @@ int main(int argc, char** argv) {
     while (XtAppPending(app) != 0) XtAppProcessEvent(app, XtIMAll);
     Display* dpy = XtDisplay(top);
 
-    Menu menu(top);
-    Host host(menu);
+    kivbench::PluginHost host;
+    host.menu.parent = top;
     Listener listener;
     int (*show)(Widget, NColorTypes::IXmColorBtnCb*) = nullptr;
     Widget* shell = nullptr;

@@ -15,6 +15,7 @@
 
 #include <kivcolorsrvc/kivcolorsrvc.h>
 
+#include "BenchHost.h"
 #include "XvfbServer.h"
 
 namespace {
@@ -64,35 +65,6 @@ BENCHMARK(BM_GetProjectVersionEx);
 
 // The picker as a host runs it: the plug-in initialised with a menu service,
 // the picker launched with a client, on a private Xvfb. Built once.
-class BenchMenu : public NKivExtColorSrvc::IKivMenuService {
-  public:
-    void Reserved1() override {}
-    void Reserved2() override {}
-    void Reserved3() override {}
-    void* GetParentWidget() override { return parent; }
-    Widget parent = nullptr;
-};
-
-class BenchHost : public NKivExtColorSrvc::IKivPluginHost {
-  public:
-    void Reserved1() override {}
-    void* GetService(unsigned int id) override {
-        return id == NKivExtColorSrvc::kMenuServiceId ? &menu : nullptr;
-    }
-    void Reserved3() override {}
-    void Reserved4() override {}
-    void Reserved5() override {}
-    void Reserved6() override {}
-    void Reserved7() override {}
-    void Reserved8() override {}
-    int RegisterService(const char*, void* s) override {
-        service = static_cast<NKivExtColorSrvc::IKivColorSrvc*>(s);
-        return 0;
-    }
-    BenchMenu menu;
-    NKivExtColorSrvc::IKivColorSrvc* service = nullptr;
-};
-
 class BenchClient : public NKivExtColorSrvc::IColorPickerCb {
   public:
     void OnColorPicked(const NColorTypes::sRGBCOLOR& color) override {
@@ -103,7 +75,7 @@ class BenchClient : public NKivExtColorSrvc::IColorPickerCb {
     NColorTypes::sRGBCOLOR last{0, 0, 0};
 };
 
-BenchHost g_host;
+kivbench::PluginHost g_host;
 BenchClient g_client;
 
 bool PickerShown() {
@@ -205,13 +177,6 @@ void BM_NextColor(benchmark::State& state) {
 BENCHMARK(BM_NextColor);
 
 }  // namespace
-
-extern "C" int GetXdefaultsWidgetDimension(const char*, const char*, Widget, int) {
-    return 0;
-}
-extern "C" int SetXdefaultsWidgetDimension(const char*, const char*, Widget) {
-    return 0;
-}
 
 void* operator new(std::size_t size) {
     void* p = Count(size);
