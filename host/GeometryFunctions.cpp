@@ -1,11 +1,14 @@
 // The geometry functions that the plug-in calls, exported by the host with
 // C linkage.
 //
-// Saved and restored is the point a window manager places a window by: the
-// outer top-left corner of the frame it adds (ICCCM, NorthWest gravity), or
-// of the window itself when there is no window manager. The size is the
-// client window's own. Saving the client's position instead would make the
-// dialog creep by the frame's decoration on every run.
+// Saved and restored is the point a window manager places a window by when
+// the window asks to move: the top-left corner of the frame it adds, just
+// inside the frame window's own X border (openbox draws its border inside
+// the frame, twm gives the frame a 2-pixel X border), or the window itself
+// when there is no window manager. The size is the client window's own.
+// Saving the client's position instead would make the dialog creep by the
+// frame's decoration on every run; saving the frame's outer corner would
+// make it creep by twm's border.
 #include <kivcolorsrvc/XdefaultsDimension.h>
 
 #include <X11/Intrinsic.h>
@@ -22,6 +25,9 @@ int Clamp(int value, int low, int high) {
 
 struct Outline {
     int x = 0, y = 0, width = 0, height = 0;  // outer edges, root coordinates
+    int border = 0;                           // the frame window's X border
+    int PlaceX() const { return x + border; }
+    int PlaceY() const { return y + border; }
 };
 
 // The window's outline as the user sees it: its ancestor among the root's
@@ -40,6 +46,7 @@ bool FrameOutline(Display* dpy, Window window, Outline& out) {
     if (!XGetGeometry(dpy, window, &root, &x, &y, &width, &height, &border, &depth)) return false;
     out.x = x;
     out.y = y;
+    out.border = static_cast<int>(border);
     out.width = static_cast<int>(width + 2 * border);
     out.height = static_cast<int>(height + 2 * border);
     return true;
@@ -47,8 +54,10 @@ bool FrameOutline(Display* dpy, Window window, Outline& out) {
 
 // What the window manager adds around a top-level window, judged from a
 // realized shell that it already manages (the dialog's parent).
-void Decoration(Widget shell, int& extraWidth, int& extraHeight) {
-    extraWidth = extraHeight = 0;
+// `border` is the frame window's X border, by which the place point lies
+// inside the outline.
+void Decoration(Widget shell, int& extraWidth, int& extraHeight, int& border) {
+    extraWidth = extraHeight = border = 0;
     while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
     if (shell == nullptr || !XtIsRealized(shell)) return;
     Outline frame;
@@ -57,14 +66,15 @@ void Decoration(Widget shell, int& extraWidth, int& extraHeight) {
     XtVaGetValues(shell, XtNwidth, &width, XtNheight, &height, nullptr);
     extraWidth = frame.width > width ? frame.width - width : 0;
     extraHeight = frame.height > height ? frame.height - height : 0;
+    border = frame.border;
 }
 
 // Whatever the file says (a larger monitor, hand-edited numbers beyond 16
 // bits), the dialog comes back whole on this screen, frame included.
 void ClampToScreen(Widget widget, kivhost::WidgetGeometry& d) {
     Screen* screen = XtScreen(widget);
-    int extraWidth = 0, extraHeight = 0;
-    Decoration(XtParent(widget), extraWidth, extraHeight);
+    int extraWidth = 0, extraHeight = 0, border = 0;
+    Decoration(XtParent(widget), extraWidth, extraHeight, border);
     const int screenWidth = WidthOfScreen(screen), screenHeight = HeightOfScreen(screen);
     Dimension width = 0, height = 0;
     XtVaGetValues(widget, XtNwidth, &width, XtNheight, &height, nullptr);
@@ -74,8 +84,9 @@ void ClampToScreen(Widget widget, kivhost::WidgetGeometry& d) {
     if (d.hasHeight) d.height = Clamp(d.height, 1, roomHeight);
     const int w = (d.hasWidth ? d.width : Clamp(width, 1, roomWidth)) + extraWidth;
     const int h = (d.hasHeight ? d.height : Clamp(height, 1, roomHeight)) + extraHeight;
-    if (d.hasX) d.x = Clamp(d.x, 0, screenWidth - w > 0 ? screenWidth - w : 0);
-    if (d.hasY) d.y = Clamp(d.y, 0, screenHeight - h > 0 ? screenHeight - h : 0);
+    // d.x and d.y are place points, `border` inside the outline.
+    if (d.hasX) d.x = border + Clamp(d.x - border, 0, screenWidth - w > 0 ? screenWidth - w : 0);
+    if (d.hasY) d.y = border + Clamp(d.y - border, 0, screenHeight - h > 0 ? screenHeight - h : 0);
 }
 
 // The dialog never gets smaller than its natural size: the size it has on
@@ -104,8 +115,8 @@ extern "C" int GetXdefaultsWidgetDimension(const char* appName, const char* key,
         // window rather than over it.
         Outline frame;
         if (FrameOutline(XtDisplay(parent), XtWindow(parent), frame)) {
-            d.x = frame.x + frame.width + 16;
-            d.y = frame.y;
+            d.x = frame.x + frame.width + 16 + frame.border;
+            d.y = frame.PlaceY();
             d.hasX = d.hasY = true;
         }
     }
@@ -131,8 +142,8 @@ extern "C" int SetXdefaultsWidgetDimension(const char* appName, const char* key,
     d.y = y;
     Outline frame;
     if (XtIsRealized(widget) && FrameOutline(XtDisplay(widget), XtWindow(widget), frame)) {
-        d.x = frame.x;
-        d.y = frame.y;
+        d.x = frame.PlaceX();
+        d.y = frame.PlaceY();
     }
     d.width = width;
     d.height = height;

@@ -43,7 +43,8 @@ inline bool Eventually(const std::function<bool()>& done, int maxMs = 10000) {
 }
 
 struct Outline {
-    int x = 0, y = 0, width = 0, height = 0;
+    int x = 0, y = 0, width = 0, height = 0;  // outer edges
+    int border = 0;                           // the frame window's X border
     bool operator==(const Outline& o) const {
         return x == o.x && y == o.y && width == o.width && height == o.height;
     }
@@ -114,6 +115,7 @@ class DemoDriver {
         XGetGeometry(dpy_, w, &root, &o.x, &o.y, &width, &height, &border, &depth);
         o.width = static_cast<int>(width + 2 * border);
         o.height = static_cast<int>(height + 2 * border);
+        o.border = static_cast<int>(border);
         return o;
     }
 

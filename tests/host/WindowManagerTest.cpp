@@ -1,6 +1,7 @@
-// The demo under a real decorating window manager (openbox): the dialog
-// comes back exactly where it was left, frame and all, and a kept position
-// from a larger screen is brought wholly onto this one.
+// The demo under real window managers (openbox, which decorates inside its
+// frame, and twm, whose frame has an X border): the dialog comes back exactly
+// where it was left, frame and all, and a kept position from a larger screen
+// is brought wholly onto this one.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,8 +15,6 @@
 #include <regex>
 #include <string>
 
-#include <X11/Xatom.h>
-
 #include "DemoDriver.h"
 #include "XvfbServer.h"
 
@@ -26,7 +25,7 @@ using kivtest::Outline;
 
 constexpr int kScreenWidth = 1280, kScreenHeight = 800;
 
-class WindowManager : public testing::Test {
+class WindowManager : public testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
         std::string error;
@@ -62,21 +61,30 @@ class WindowManager : public testing::Test {
             const int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, STDOUT_FILENO);
             dup2(devnull, STDERR_FILENO);
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            if (std::string(GetParam()) == "openbox")
+                execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            else
+                execlp(GetParam(), GetParam(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        // The window manager is up once it names itself on the root window.
-        const Atom check = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
-        ASSERT_TRUE(Eventually([&] {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), check, 0, 1, False, XA_WINDOW, &type,
-                               &format, &items, &after, &data);
-            if (data != nullptr) XFree(data);
-            return items == 1;
-        })) << "openbox did not start";
+        // A window manager is up once the root's substructure redirection,
+        // which only one client may hold, is taken.
+        ASSERT_TRUE(Eventually([&] { return RedirectionTaken(); })) << "no window manager";
+    }
+
+    bool RedirectionTaken() {
+        static bool refused;
+        refused = false;
+        XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent* e) {
+            if (e->error_code == BadAccess) refused = true;
+            return 0;
+        });
+        XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureRedirectMask);
+        XSync(dpy_, False);
+        if (!refused) XSelectInput(dpy_, DefaultRootWindow(dpy_), NoEventMask);
+        XSync(dpy_, False);
+        XSetErrorHandler(previous);
+        return refused;
     }
 
     // One run: the picker opened by its accelerator, the dialog's frame once
@@ -124,13 +132,14 @@ class WindowManager : public testing::Test {
     std::unique_ptr<kivtest::DemoDriver> demo_;
 };
 
-TEST_F(WindowManager, TheDialogComesBackWhereItWasLeft) {
+TEST_P(WindowManager, TheDialogComesBackWhereItWasLeft) {
     const Outline first = RunOnce();
     const std::string keptFirst = demo_->Defaults();
     ASSERT_NE(keptFirst.find("vorbenix.ColorDialog.x:"), std::string::npos);
-    // The position kept is the frame's, the one the window manager places by.
-    EXPECT_EQ(Kept("x"), first.x);
-    EXPECT_EQ(Kept("y"), first.y);
+    // The position kept is the frame's place point, just inside its X
+    // border: the point the window manager places by.
+    EXPECT_EQ(Kept("x"), first.x + first.border);
+    EXPECT_EQ(Kept("y"), first.y + first.border);
 
     for (int run = 2; run <= 3; ++run) {
         const Outline again = RunOnce();
@@ -142,7 +151,7 @@ TEST_F(WindowManager, TheDialogComesBackWhereItWasLeft) {
     }
 }
 
-TEST_F(WindowManager, AnOffScreenPositionComesBackWhollyOnTheScreen) {
+TEST_P(WindowManager, AnOffScreenPositionComesBackWhollyOnTheScreen) {
     std::ofstream(tmp_ + "/Xdefaults") << "vorbenix.ColorDialog.x: 3000\n"
                                           "vorbenix.ColorDialog.y: 2000\n";
     const Outline frame = RunOnce();
@@ -152,5 +161,10 @@ TEST_F(WindowManager, AnOffScreenPositionComesBackWhollyOnTheScreen) {
     EXPECT_LE(frame.y + frame.height, kScreenHeight);
     EXPECT_GT(frame.width, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(RealWindowManagers, WindowManager, testing::Values("openbox", "twm"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
 
 }  // namespace
