@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds the Debian packages from a copy of the source tree, checks them
 # with lintian (no error, no warning) and the library they ship (export set,
-# frozen ABI), unpacks them into a scratch root and runs the installed demo
-# headless from there.
+# frozen ABI), unpacks them into a scratch root, runs the installed demo
+# headless from there and builds hosts against the unpacked -dev package.
 # usage: check-debian.sh <source dir>
 set -eu
 src=$(cd "$1" && pwd)
@@ -54,4 +54,5 @@ esac
 [ -s "$work/shot.png" ] || { echo "installed demo wrote no screenshot"; exit 1; }
 man -l "$root/usr/share/man/man1/kivcolor-demo.1.gz" >/dev/null 2>&1 ||
     { echo "the manual page does not format"; exit 1; }
+"$src/tests/package/build-hosts.sh" "$root/usr" "$src" "$work" "$tree"
 echo "debian packages ok: $(cd "$work" && ls ./*.deb | sed 's|^\./||' | tr '\n' ' ')"
