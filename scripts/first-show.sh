@@ -33,7 +33,7 @@ bench="$build/bench/first_show_bench"
 counter="$build/bench/libkiv_reply_counter.so"
 plugin=$(find "$build/bin" -name 'libkivcolorsrvc.so.*.*' | head -n 1)
 work=$(mktemp -d)
-. "$root/tests/package/with-xvfb.sh"
+. "$root/xsession/with-xvfb.sh"
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 

@@ -10,7 +10,7 @@ prefix=$1
 src=$2
 work=$3
 shift 3
-. "$src/tests/package/with-xvfb.sh"
+. "$src/xsession/with-xvfb.sh"
 trap 'stop_xvfb' EXIT
 start_xvfb
 

@@ -1,4 +1,5 @@
-# Sourced by the package checks: start_xvfb starts a private Xvfb on a free
+# Sourced by shell scripts that need a private X server (the package checks,
+# the first-show benchmark): start_xvfb starts a private Xvfb on a free
 # display (access control on, no TCP) and exports DISPLAY; stop_xvfb stops
 # it by its pid.
 start_xvfb() {
