@@ -10,6 +10,8 @@
 
 #include <kivcolorsrvc/XmColorBtn.h>
 
+#include "common/Digits.h"
+
 using NColorDlg::g_colorDlgXmState;
 using NXmColorBtn::CXmColorBtn;
 
@@ -26,44 +28,22 @@ namespace {
 
 constexpr int kColumns = 8;
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-char* AppendHexByte(char* out, int value) {
-    *out++ = kHexDigits[(value >> 4) & 0xF];
-    *out++ = kHexDigits[value & 0xF];
-    return out;
-}
-
-char* AppendDecimal(char* out, int value) {
-    char digits[12];
-    int n = 0;
-    unsigned magnitude =
-        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) *out++ = '-';
-    while (n > 0) *out++ = digits[--n];
-    return out;
-}
-
 // "#RRGGBB  R, G, B", written by hand: the first show makes 32 of them.
 void SwatchToolTipText(const NColorTypes::sRGBCOLOR& c, char text[40]) {
     char* out = text;
     *out++ = '#';
-    out = AppendHexByte(out, c.red);
-    out = AppendHexByte(out, c.green);
-    out = AppendHexByte(out, c.blue);
+    out = NKivText::AppendHex(out, static_cast<unsigned>(c.red & 0xFF), 2);
+    out = NKivText::AppendHex(out, static_cast<unsigned>(c.green & 0xFF), 2);
+    out = NKivText::AppendHex(out, static_cast<unsigned>(c.blue & 0xFF), 2);
     *out++ = ' ';
     *out++ = ' ';
-    out = AppendDecimal(out, c.red);
+    out = NKivText::AppendDecimal(out, c.red);
     *out++ = ',';
     *out++ = ' ';
-    out = AppendDecimal(out, c.green);
+    out = NKivText::AppendDecimal(out, c.green);
     *out++ = ',';
     *out++ = ' ';
-    out = AppendDecimal(out, c.blue);
+    out = NKivText::AppendDecimal(out, c.blue);
     *out = '\0';
 }
 

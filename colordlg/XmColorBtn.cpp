@@ -11,6 +11,7 @@
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
+#include "common/Digits.h"
 #include "common/NoThrowText.h"
 
 namespace NXmColorBtn {
@@ -54,13 +55,10 @@ void AddAttachment(Arg* args, Cardinal& n, Widget parent, Widget neighbor, Strin
 // The last four upper-case hex digits of component * 257, that is the low
 // 16 bits, which scales an 8-bit intensity to an X color channel. Written
 // digit by digit: the dialog's first show makes 96 of these.
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 void ComponentToHex(short component, char out[5]) {
     const std::uint32_t low16 =
         static_cast<std::uint32_t>(static_cast<std::int32_t>(component) * 257) & 0xFFFFu;
-    for (int k = 3; k >= 0; --k) out[3 - k] = kHexDigits[(low16 >> (4 * k)) & 0xFu];
-    out[4] = '\0';
+    *NKivText::AppendHex(out, low16, 4) = '\0';
 }
 
 // "20 20 1 1": width, height, one color, one character per pixel.
