@@ -2,7 +2,7 @@
 #include "DemoOptions.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 namespace kivhost {
 
@@ -27,22 +27,19 @@ const char kDemoUsage[] =
 
 namespace {
 
-// "--name VALUE" or "--name=VALUE"; `at` moves past what was used.
-bool OptionValue(int argc, char** argv, int& at, const char* name, std::string& value,
-                 bool& matched) {
-    const std::size_t length = std::strlen(name);
-    const char* arg = argv[at];
-    matched = false;
-    if (std::strncmp(arg, name, length) != 0) return true;
-    if (arg[length] == '=') {
-        matched = true;
-        value = arg + length + 1;
+// `arg` is "--name=VALUE", or "--name" with VALUE the next argument (`at`
+// then moves past it). False when `arg` is not this option; `missing` when
+// it is but has no value.
+bool TakeValue(int argc, char** argv, int& at, const std::string& arg, const char* name,
+               std::string& value, bool& missing) {
+    const std::string option = name;
+    if (arg.compare(0, option.size() + 1, option + "=") == 0) {
+        value = arg.substr(option.size() + 1);
         return true;
     }
-    if (arg[length] != '\0') return true;
-    matched = true;
-    if (at + 1 >= argc) return false;
-    value = argv[++at];
+    if (arg != option) return false;
+    missing = at + 1 >= argc;
+    if (!missing) value = argv[++at];
     return true;
 }
 
@@ -71,39 +68,31 @@ OptionsResult TakeDemoOptions(int& argc, char** argv, DemoOptions& options, std:
             argv[kept++] = argv[i];  // Xt's, or unknown: Xt leaves those in argv
             continue;
         }
-        std::string value;
-        bool matched = false;
-        struct {
+        std::string move;
+        const struct {
             const char* name;
             std::string* target;
-        } const valued[] = {{"--plugin", &options.plugin},
-                            {"--defaults", &options.defaults},
-                            {"--screenshot", &options.session.screenshot}};
-        bool known = false;
+        } valued[] = {{"--plugin", &options.plugin},
+                      {"--defaults", &options.defaults},
+                      {"--screenshot", &options.session.screenshot},
+                      {"--move-dialog", &move}};
+        bool known = false, missing = false;
         for (const auto& option : valued) {
-            if (!OptionValue(argc, argv, i, option.name, value, matched)) {
+            if (!TakeValue(argc, argv, i, arg, option.name, *option.target, missing)) continue;
+            if (missing) {
                 error = std::string("option ") + option.name + " needs a value";
                 return OptionsResult::kError;
             }
-            if (matched) {
-                *option.target = value;
-                known = true;
-                break;
+            if (option.target == &move && !ParseMove(move, options.session)) {
+                error = "--move-dialog wants X,Y,W,H with W and H above 0, not \"" + move + "\"";
+                return OptionsResult::kError;
             }
+            known = true;
+            break;
         }
         if (!known) {
-            if (!OptionValue(argc, argv, i, "--move-dialog", value, matched)) {
-                error = "option --move-dialog needs a value";
-                return OptionsResult::kError;
-            }
-            if (!matched) {
-                error = "unknown option: " + arg;
-                return OptionsResult::kError;
-            }
-            if (!ParseMove(value, options.session)) {
-                error = "--move-dialog wants X,Y,W,H with W and H above 0, not \"" + value + "\"";
-                return OptionsResult::kError;
-            }
+            error = "unknown option: " + arg;
+            return OptionsResult::kError;
         }
     }
     argv[kept] = nullptr;
