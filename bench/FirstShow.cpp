@@ -56,33 +56,26 @@ class Listener : public NColorTypes::IXmColorBtnCb {
     int clicks = 0;
 };
 
-// Until `shell` is viewable and every event its showing caused has been
-// handled (the exposes painted). The requests and replies of the checks
-// themselves are left out of the figures: `ownRequests` and `ownReplies`.
-struct Shown {
-    bool mapped = false, exposed = false;
+// What the checks of UntilShownAndPainted cost, to leave out of the figures.
+struct CheckCost {
+    unsigned long requests = 0, replies = 0;
 };
 
-void NoteShown(Widget, XtPointer data, XEvent* event, Boolean*) {
-    auto* shown = static_cast<Shown*>(data);
-    if (event->type == MapNotify) shown->mapped = true;
-    if (event->type == Expose) shown->exposed = true;
-}
-
-unsigned long ownRequests = 0, ownReplies = 0;
-
-void UntilShownAndPainted(XtAppContext app, Widget shell) {
+// Until `shell` is viewable and every event its showing caused has been
+// handled (the exposes painted).
+CheckCost UntilShownAndPainted(XtAppContext app, Widget shell) {
     Display* dpy = XtDisplay(shell);
+    CheckCost cost;
     for (;;) {
         const unsigned long requests = XNextRequest(dpy), replies = Replies();
         XSync(dpy, False);  // every event so far is in the queue
         XWindowAttributes a;
         const bool viewable =
             XGetWindowAttributes(dpy, XtWindow(shell), &a) && a.map_state == IsViewable;
-        ownRequests += XNextRequest(dpy) - requests;
-        ownReplies += Replies() - replies;
+        cost.requests += XNextRequest(dpy) - requests;
+        cost.replies += Replies() - replies;
         while (XtAppPending(app) != 0) XtAppProcessEvent(app, XtIMAll);
-        if (viewable) break;
+        if (viewable) return cost;
     }
 }
 
@@ -184,12 +177,8 @@ int main(int argc, char** argv) {
     Widget form = XmCreateForm(top, const_cast<char*>("hostForm"), nullptr, 0);
     XtManageChild(XmCreatePushButton(form, const_cast<char*>("hostButton"), nullptr, 0));
     XtManageChild(form);
-    Shown topShown;
-    XtAddEventHandler(top, StructureNotifyMask, False, NoteShown, &topShown);
     XtRealizeWidget(top);
-    while (!topShown.mapped) XtAppProcessEvent(app, XtIMAll);
-    XSync(XtDisplay(top), False);
-    while (XtAppPending(app) != 0) XtAppProcessEvent(app, XtIMAll);
+    UntilShownAndPainted(app, top);
     Display* dpy = XtDisplay(top);
 
     kivbench::PluginHost host;
@@ -228,11 +217,11 @@ int main(int argc, char** argv) {
     } else {
         dialog = BuildCopy(top, mode == "xpm");
     }
-    UntilShownAndPainted(app, dialog);
+    const CheckCost checks = UntilShownAndPainted(app, dialog);
     CALLGRIND_TOGGLE_COLLECT;
     const double t1 = Now();
-    const unsigned long requests = XNextRequest(dpy) - requests0 - ownRequests;
-    const unsigned long replies = Replies() - replies0 - ownReplies;
+    const unsigned long requests = XNextRequest(dpy) - requests0 - checks.requests;
+    const unsigned long replies = Replies() - replies0 - checks.replies;
     std::printf("requests=%lu roundtrips=%lu wall_us=%.0f", requests, replies, t1 - t0);
 
     if (palette != nullptr) {

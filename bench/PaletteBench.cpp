@@ -63,8 +63,6 @@ void BM_GetProjectVersionEx(benchmark::State& state) {
 }
 BENCHMARK(BM_GetProjectVersionEx);
 
-// The picker as a host runs it: the plug-in initialised with a menu service,
-// the picker launched with a client, on a private Xvfb. Built once.
 class BenchClient : public NKivExtColorSrvc::IColorPickerCb {
   public:
     void OnColorPicked(const NColorTypes::sRGBCOLOR& color) override {
@@ -78,6 +76,8 @@ class BenchClient : public NKivExtColorSrvc::IColorPickerCb {
 kivbench::PluginHost g_host;
 BenchClient g_client;
 
+// The picker as a host runs it: the plug-in initialised with a menu service,
+// the picker launched with a client, on a private Xvfb. Built once.
 bool PickerShown() {
     static bool shown = [] {
         static kivhost::XvfbServer server;
