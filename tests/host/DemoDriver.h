@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +23,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include "XvfbServer.h"
 
 namespace kivtest {
 
@@ -181,6 +184,44 @@ class DemoDriver {
     std::string display_;
     std::string dir_;
     pid_t pid_ = -1;
+};
+
+// What every test that runs the demo on a display starts with: a private X
+// server, a connection to it that ignores errors (windows come and go while
+// the driver walks the tree), a scratch directory and the driver.
+class DemoSession {
+  public:
+    ~DemoSession() {
+        demo.reset();
+        if (dpy != nullptr) XCloseDisplay(dpy);
+        server.Stop();
+        if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
+    }
+
+    bool Start(const char* screen, std::string& error) {
+        display = server.Start(error, screen);
+        if (display.empty()) return false;
+        dpy = XOpenDisplay(display.c_str());
+        if (dpy == nullptr) {
+            error = "cannot connect to " + display;
+            return false;
+        }
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        char scratch[] = "/tmp/kivdemo-session-XXXXXX";
+        if (mkdtemp(scratch) == nullptr) {
+            error = "cannot create a scratch directory";
+            return false;
+        }
+        dir = scratch;
+        demo = std::make_unique<DemoDriver>(dpy, display, dir);
+        return true;
+    }
+
+    kivhost::XvfbServer server;
+    std::string display;
+    Display* dpy = nullptr;
+    std::string dir;
+    std::unique_ptr<DemoDriver> demo;
 };
 
 }  // namespace kivtest

@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "DemoDriver.h"
-#include "XvfbServer.h"
 
 namespace {
 
@@ -18,23 +16,9 @@ class InteractiveHost : public testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        display_ = server_.Start(error, "1024x600x24");
-        ASSERT_FALSE(display_.empty()) << error;
-        dpy_ = XOpenDisplay(display_.c_str());
-        ASSERT_NE(dpy_, nullptr);
-        // Windows come and go while the driver walks the tree.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        char dir[] = "/tmp/kivinteractive-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        tmp_ = dir;
-        demo_ = std::make_unique<kivtest::DemoDriver>(dpy_, display_, tmp_);
-    }
-
-    void TearDown() override {
-        demo_.reset();
-        if (dpy_ != nullptr) XCloseDisplay(dpy_);
-        server_.Stop();
-        std::system(("rm -rf " + tmp_).c_str());
+        ASSERT_TRUE(session_.Start("1024x600x24", error)) << error;
+        tmp_ = session_.dir;
+        demo_ = session_.demo.get();
     }
 
     // Posts a menu of the menu bar by its mnemonic and activates its first item.
@@ -45,11 +29,9 @@ class InteractiveHost : public testing::Test {
         demo_->Key(XK_Return);
     }
 
-    kivhost::XvfbServer server_;
-    std::string display_;
-    Display* dpy_ = nullptr;
+    kivtest::DemoSession session_;
     std::string tmp_;
-    std::unique_ptr<kivtest::DemoDriver> demo_;
+    kivtest::DemoDriver* demo_ = nullptr;
 };
 
 TEST_F(InteractiveHost, MenusPickAndQuitThroughRealInput) {

@@ -11,12 +11,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <regex>
 #include <string>
 
 #include "DemoDriver.h"
-#include "XvfbServer.h"
 
 namespace {
 
@@ -29,27 +27,19 @@ class WindowManager : public testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
         std::string error;
-        display_ = server_.Start(error, "1280x800x24");
-        ASSERT_FALSE(display_.empty()) << error;
-        dpy_ = XOpenDisplay(display_.c_str());
-        ASSERT_NE(dpy_, nullptr);
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        char dir[] = "/tmp/kivwm-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        tmp_ = dir;
+        ASSERT_TRUE(session_.Start("1280x800x24", error)) << error;
+        display_ = session_.display;
+        dpy_ = session_.dpy;
+        tmp_ = session_.dir;
+        demo_ = session_.demo.get();
         StartWindowManager();
-        demo_ = std::make_unique<kivtest::DemoDriver>(dpy_, display_, tmp_);
     }
 
     void TearDown() override {
-        demo_.reset();
         if (wm_ > 0) {
             kill(wm_, SIGTERM);
             waitpid(wm_, nullptr, 0);
         }
-        if (dpy_ != nullptr) XCloseDisplay(dpy_);
-        server_.Stop();
-        std::system(("rm -rf " + tmp_).c_str());
     }
 
     void StartWindowManager() {
@@ -124,12 +114,12 @@ class WindowManager : public testing::TestWithParam<const char*> {
         return std::regex_search(text, m, line) ? std::stoi(m[1]) : -1;
     }
 
-    kivhost::XvfbServer server_;
+    kivtest::DemoSession session_;
     std::string display_;
     Display* dpy_ = nullptr;
     std::string tmp_;
     pid_t wm_ = -1;
-    std::unique_ptr<kivtest::DemoDriver> demo_;
+    kivtest::DemoDriver* demo_ = nullptr;
 };
 
 TEST_P(WindowManager, TheDialogComesBackWhereItWasLeft) {
