@@ -29,9 +29,10 @@
 #include <Xm/Xm.h>
 #include <valgrind/callgrind.h>
 
+#include <kivcolorsrvc/KivColorSrvc.h>
 #include <kivcolorsrvc/PluginSymbols.h>
 
-#include "BenchHost.h"
+#include "HostServices.h"
 #include "Palette.h"
 
 namespace {
@@ -181,8 +182,8 @@ int main(int argc, char** argv) {
     UntilShownAndPainted(app, top);
     Display* dpy = XtDisplay(top);
 
-    kivbench::PluginHost host;
-    host.menu.parent = top;
+    kivhost::MenuService menu(top);
+    kivhost::PluginHost host(menu);
     Listener listener;
     int (*show)(Widget, NColorTypes::IXmColorBtnCb*) = nullptr;
     Widget* shell = nullptr;

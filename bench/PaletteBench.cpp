@@ -15,7 +15,7 @@
 
 #include <kivcolorsrvc/kivcolorsrvc.h>
 
-#include "BenchHost.h"
+#include "HostServices.h"
 #include "XvfbServer.h"
 
 namespace {
@@ -73,7 +73,6 @@ class BenchClient : public NKivExtColorSrvc::IColorPickerCb {
     NColorTypes::sRGBCOLOR last{0, 0, 0};
 };
 
-kivbench::PluginHost g_host;
 BenchClient g_client;
 
 // The picker as a host runs it: the plug-in initialised with a menu service,
@@ -95,9 +94,12 @@ bool PickerShown() {
         Widget top = XtOpenApplication(&app, "Bench", nullptr, 0, &argc, argv, nullptr,
                                        applicationShellWidgetClass, size, 2);
         XtRealizeWidget(top);
-        g_host.menu.parent = top;
-        return InitKivPlugin("bench", nullptr, &g_host) == 0 && g_host.service != nullptr &&
-               g_host.service->LaunchColorPicker(&g_client) == 0;
+        static kivhost::MenuService menu(top);
+        static kivhost::PluginHost host(menu);
+        if (InitKivPlugin("bench", nullptr, &host) != 0) return false;
+        auto* service = static_cast<NKivExtColorSrvc::IKivColorSrvc*>(
+            host.Lookup(NKivExtColorSrvc::kColorPickerServiceName));
+        return service != nullptr && service->LaunchColorPicker(&g_client) == 0;
     }();
     return shown;
 }
