@@ -77,7 +77,7 @@ int PrintVersion(const kivhost::DemoOptions& options) {
     std::printf("kivcolor-demo %s\n", KIV_PACKAGE_VERSION);
     kivhost::Plugin plugin;
     std::string error;
-    const std::string path = options.plugin.empty() ? kivhost::DefaultPluginPath() : options.plugin;
+    const std::string& path = options.plugin;
     if (!kivhost::LoadPlugin(path, plugin, error)) {
         std::fprintf(stderr, "kivcolor-demo: %s\n", error.c_str());
         return 1;
@@ -107,7 +107,9 @@ bool UsePrivateDefaults(std::string& error) {
 int main(int argc, char** argv) {
     kivhost::DemoOptions options;
     std::string error;
-    switch (kivhost::TakeDemoOptions(argc, argv, options, error)) {
+    const kivhost::OptionsResult parsed = kivhost::TakeDemoOptions(argc, argv, options, error);
+    if (options.plugin.empty()) options.plugin = kivhost::DefaultPluginPath();
+    switch (parsed) {
         case kivhost::OptionsResult::kHelp:
             std::fputs(kivhost::kDemoUsage, stdout);
             return 0;
@@ -158,8 +160,7 @@ int main(int argc, char** argv) {
     }
     CatchQuitSignals(app);
 
-    if (!kivhost::LoadPlugin(options.plugin.empty() ? kivhost::DefaultPluginPath() : options.plugin,
-                             g_plugin, error)) {
+    if (!kivhost::LoadPlugin(options.plugin, g_plugin, error)) {
         std::fprintf(stderr, "kivcolor-demo: %s\n", error.c_str());
         Quit(1);
     }
