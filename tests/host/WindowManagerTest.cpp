@@ -57,24 +57,27 @@ class WindowManager : public testing::TestWithParam<const char*> {
                 execlp(GetParam(), GetParam(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        // A window manager is up once the root's substructure redirection,
-        // which only one client may hold, is taken.
-        ASSERT_TRUE(Eventually([&] { return RedirectionTaken(); })) << "no window manager";
+        // A window manager is up once some client holds the root's
+        // substructure redirection. Asking by taking it ourselves would race
+        // the window manager's own request and make it give up, so read the
+        // root's combined event mask instead.
+        ASSERT_TRUE(Eventually([&] { return WindowManagerRunning() || !WindowManagerAlive(); }));
+        ASSERT_TRUE(WindowManagerAlive()) << GetParam() << " exited at start";
+        ASSERT_TRUE(WindowManagerRunning()) << "no window manager";
     }
 
-    bool RedirectionTaken() {
-        static bool refused;
-        refused = false;
-        XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent* e) {
-            if (e->error_code == BadAccess) refused = true;
-            return 0;
-        });
-        XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureRedirectMask);
-        XSync(dpy_, False);
-        if (!refused) XSelectInput(dpy_, DefaultRootWindow(dpy_), NoEventMask);
-        XSync(dpy_, False);
-        XSetErrorHandler(previous);
-        return refused;
+    bool WindowManagerRunning() {
+        XWindowAttributes root{};
+        return XGetWindowAttributes(dpy_, DefaultRootWindow(dpy_), &root) &&
+               (root.all_event_masks & SubstructureRedirectMask);
+    }
+
+    bool WindowManagerAlive() {
+        if (wm_ <= 0) return false;
+        int status = 0;
+        if (waitpid(wm_, &status, WNOHANG) != wm_) return true;
+        wm_ = -1;
+        return false;
     }
 
     // One run: the picker opened by its accelerator, the dialog's frame once
