@@ -79,7 +79,7 @@ BenchClient g_client;
 // the picker launched with a client, on a private Xvfb. Built once.
 bool PickerShown() {
     static bool shown = [] {
-        static kivhost::XvfbServer server;
+        static kivxsession::XvfbServer server;
         std::string error;
         const std::string display = server.Start(error, "640x480x24");
         if (display.empty()) return false;

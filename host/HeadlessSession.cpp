@@ -16,8 +16,8 @@ namespace kivhost {
 namespace {
 
 // Rests the pointer on `w`, entering it from outside as a pointer does.
-void Hover(XtInput& drive, Widget w) {
-    const Rect r = drive.RootGeometry(w);
+void Hover(kivxsession::XtInput& drive, Widget w) {
+    const kivxsession::Rect r = drive.RootGeometry(w);
     drive.MovePointer(0, 0);
     drive.MovePointer(r.CenterX(), r.CenterY());
 }
@@ -34,7 +34,7 @@ Widget Swatch(Plugin& plugin, int index) {
 bool RunHeadlessSession(XtAppContext app, Widget top, DemoWindow& window, Plugin& plugin,
                         const SessionOptions& options, std::string& error) {
     Display* dpy = XtDisplay(top);
-    XtInput drive(app, dpy);
+    kivxsession::XtInput drive(app, dpy);
     XtSetMultiClickTime(dpy, 1);
     if (!drive.PumpUntil([&] { return drive.IsOnScreen(top); })) {
         error = "the main window did not appear";
@@ -63,7 +63,7 @@ bool RunHeadlessSession(XtAppContext app, Widget top, DemoWindow& window, Plugin
         }
         const int before = window.Picks();
         drive.Click(swatch);
-        if (!drive.PumpUntil([&] { return window.Picks() > before; }, 5000)) {
+        if (!drive.PumpUntil([&] { return window.Picks() > before; })) {
             error = "a click on swatch " + std::to_string(index) + " picked nothing";
             return false;
         }

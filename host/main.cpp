@@ -24,7 +24,7 @@
 namespace {
 
 kivhost::Plugin g_plugin;
-kivhost::XvfbServer g_xvfb;
+kivxsession::XvfbServer g_xvfb;
 std::string g_privateDefaultsDir;  // headless without --defaults
 XtSignalId g_quitSignal = 0;
 

@@ -5,7 +5,7 @@
 # usage: scripts/deps.sh demo|test
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-packages="g++ make cmake libmotif-dev libxt-dev libx11-dev libxpm-dev libxtst-dev libpng-dev xvfb \
+packages="g++ make cmake libmotif-dev libxt-dev libx11-dev libxpm-dev libxtst-dev libxdamage-dev libpng-dev xvfb \
     xfonts-base x11-xkb-utils fonts-dejavu-core"
 if [ "${1:-demo}" = test ]; then
     # Build-Depends without versions; debhelper-compat comes with debhelper.

@@ -8,7 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-namespace kivhost {
+namespace kivxsession {
 
 void XtInput::Pump() {
     XSync(dpy_, False);
@@ -63,4 +63,4 @@ void XtInput::Click(Widget w) {
     ClickAt(r.CenterX(), r.CenterY());
 }
 
-}  // namespace kivhost
+}  // namespace kivxsession

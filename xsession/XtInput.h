@@ -1,14 +1,14 @@
 // Driving an Xt application from inside its own process: event dispatch
 // until a condition holds, window state as the server sees it, and pointer
 // input through XTest. Used by the headless session and by the tests.
-#ifndef KIV_HOST_XTINPUT_H
-#define KIV_HOST_XTINPUT_H
+#ifndef KIV_XSESSION_XTINPUT_H
+#define KIV_XSESSION_XTINPUT_H
 
 #include <functional>
 
 #include <X11/Intrinsic.h>
 
-namespace kivhost {
+namespace kivxsession {
 
 struct Rect {
     int x = 0, y = 0;
@@ -16,6 +16,10 @@ struct Rect {
     int CenterX() const { return x + static_cast<int>(width) / 2; }
     int CenterY() const { return y + static_cast<int>(height) / 2; }
 };
+
+// How long a wait for an expected effect may take before it counts as a
+// hang: generous, so that a loaded machine or valgrind never trips it.
+constexpr int kWaitBoundMs = 60000;
 
 class XtInput {
   public:
@@ -26,7 +30,7 @@ class XtInput {
     void Pump();
     // Dispatches events until `done` holds; false when it did not within
     // `maxMs` (a guard against hanging, not a timing assertion).
-    bool PumpUntil(const std::function<bool()>& done, int maxMs = 10000);
+    bool PumpUntil(const std::function<bool()>& done, int maxMs = kWaitBoundMs);
     // Dispatches events for `ms`, so that the absence of an effect means something.
     void Settle(int ms) {
         PumpUntil([] { return false; }, ms);
@@ -51,6 +55,6 @@ class XtInput {
     Display* dpy_ = nullptr;
 };
 
-}  // namespace kivhost
+}  // namespace kivxsession
 
-#endif  // KIV_HOST_XTINPUT_H
+#endif  // KIV_XSESSION_XTINPUT_H

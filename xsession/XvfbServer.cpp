@@ -1,6 +1,8 @@
 // Starts and stops a private Xvfb.
 #include "XvfbServer.h"
 
+#include "ChildProcess.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -12,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace kivhost {
+namespace kivxsession {
 
 std::string XvfbServer::Start(std::string& error, const char* screen) {
     int fds[2];
@@ -70,12 +72,7 @@ std::string XvfbServer::Start(std::string& error, const char* screen) {
 }
 
 void XvfbServer::Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
+    StopChild(pid_);
 }
 
-}  // namespace kivhost
+}  // namespace kivxsession

@@ -1,15 +1,15 @@
 // A private Xvfb server for a headless session or a test program: started
-// on a free display
-// (the server reports the display it took through -displayfd once it
-// accepts connections) and stopped by its own pid.
-#ifndef KIV_HOST_XVFBSERVER_H
-#define KIV_HOST_XVFBSERVER_H
+// on a free display (the server reports the display it took through
+// -displayfd once it accepts connections) and stopped by its own pid:
+// SIGTERM, then SIGKILL if it has not gone after a bounded wait.
+#ifndef KIV_XSESSION_XVFBSERVER_H
+#define KIV_XSESSION_XVFBSERVER_H
 
 #include <string>
 
 #include <sys/types.h>
 
-namespace kivhost {
+namespace kivxsession {
 
 class XvfbServer {
   public:
@@ -30,6 +30,6 @@ class XvfbServer {
     std::string display_;
 };
 
-}  // namespace kivhost
+}  // namespace kivxsession
 
-#endif  // KIV_HOST_XVFBSERVER_H
+#endif  // KIV_XSESSION_XVFBSERVER_H

@@ -35,7 +35,7 @@ class DialogObject : public testing::Test {
 
     void ClickAndWait(int index, const kivtest::SelectRecorder& rec, size_t expected) {
         app.Click(Swatch(index));
-        app.PumpUntil([&] { return rec.picks.size() >= expected; }, 3000);
+        app.PumpUntil([&] { return rec.picks.size() >= expected; });
     }
 
     XTestApp& app = XTestApp::Get();
@@ -151,7 +151,7 @@ TEST_F(DialogObject, AQueryAfterAPlainShowKeepsThatShowsListener) {
     EXPECT_EQ(dlg->GetColorPixmap(white), 0);
 
     app.Click(Swatch(1));
-    ASSERT_TRUE(app.PumpUntil([&] { return !listener.clicks.empty(); }, 3000));
+    ASSERT_TRUE(app.PumpUntil([&] { return !listener.clicks.empty(); }));
     EXPECT_EQ(listener.clicks[0].color.green, 128);
 }
 

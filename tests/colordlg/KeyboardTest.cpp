@@ -35,7 +35,7 @@ class Palette : public testing::Test {
         const kivtest::Rect r = app->RootGeometry(wColorDlg_Shell);
         app->MovePointer(r.x + 1, r.y + 1);
         XSetInputFocus(app->Dpy(), XtWindow(wColorDlg_Shell), RevertToParent, CurrentTime);
-        ASSERT_TRUE(app->PumpUntil([&] { return Focused() == 0; }, 3000));
+        ASSERT_TRUE(app->PumpUntil([&] { return Focused() == 0; }));
     }
 
     int Focused() {
@@ -48,7 +48,7 @@ class Palette : public testing::Test {
     // Presses `keysym` and waits until the focus has moved away from `from`.
     void Press(unsigned long keysym, int from) {
         app->Key(keysym);
-        app->PumpUntil([&] { return Focused() != from; }, 1000);
+        app->PumpUntil([&] { return Focused() != from; });
     }
 
     Widget ToolTipShown() {
@@ -115,7 +115,7 @@ TEST_F(Palette, HoveringShowsTheSwatchColorWhenTheHostEnablesToolTips) {
         const kivtest::Rect r = app->RootGeometry(swatches[index]);
         app->MovePointer(r.CenterX() - 1, r.CenterY());
         app->MovePointer(r.CenterX(), r.CenterY());
-        ASSERT_TRUE(app->PumpUntil([&] { return ToolTipShown() != nullptr; }, 5000)) << index;
+        ASSERT_TRUE(app->PumpUntil([&] { return ToolTipShown() != nullptr; })) << index;
         XmString shown = nullptr;
         XtVaGetValues(ToolTipShown(), XmNlabelString, &shown, nullptr);
         char* text = static_cast<char*>(XmStringUnparse(shown, nullptr, XmCHARSET_TEXT,
@@ -125,7 +125,7 @@ TEST_F(Palette, HoveringShowsTheSwatchColorWhenTheHostEnablesToolTips) {
         XmStringFree(shown);
         // Leave, so that the next hover posts afresh.
         app->MovePointer(0, 0);
-        app->PumpUntil([&] { return ToolTipShown() == nullptr; }, 3000);
+        app->PumpUntil([&] { return ToolTipShown() == nullptr; });
     }
     EXPECT_TRUE(listener.clicks.empty());
 }

@@ -60,7 +60,7 @@ class PaletteDialog : public testing::Test {
 
     void ClickAndWait(Widget button, const kivtest::BtnClickRecorder& rec, size_t expected) {
         app.Click(button);
-        app.PumpUntil([&] { return rec.clicks.size() >= expected; }, 3000);
+        app.PumpUntil([&] { return rec.clicks.size() >= expected; });
     }
 
     XTestApp& app = XTestApp::Get();

@@ -1,49 +1,35 @@
 // Drives the demo program from another client of its X server, as a user
 // would: real input only (XTest), windows found by their titles whether or
-// not a window manager has framed them.
+// not a window manager has framed them, and every wait on what the server
+// or the program reports (ServerWait).
 #ifndef KIV_TESTS_DEMODRIVER_H
 #define KIV_TESTS_DEMODRIVER_H
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "ChildProcess.h"
+#include "ScratchDir.h"
+#include "ServerWait.h"
 #include "XvfbServer.h"
 
 namespace kivtest {
-
-inline std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Polls `done` until it holds or `maxMs` pass (a guard, not a timing check).
-inline bool Eventually(const std::function<bool()>& done, int maxMs = 10000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 struct Outline {
     int x = 0, y = 0, width = 0, height = 0;  // outer edges
@@ -55,16 +41,20 @@ struct Outline {
 
 class DemoDriver {
   public:
-    DemoDriver(Display* dpy, std::string display, std::string dir)
-        : dpy_(dpy), display_(std::move(display)), dir_(std::move(dir)) {}
+    DemoDriver(Display* dpy, std::string display, std::string dir, ServerWait& wait)
+        : dpy_(dpy), display_(std::move(display)), dir_(std::move(dir)), wait_(wait) {}
     ~DemoDriver() { Kill(); }
 
     // Starts the demo on the display, its output in dir/out and dir/err and
     // its geometry in dir/Xdefaults.
     bool Start(const std::vector<std::string>& extra = {}) {
+        const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ < 0) return false;
         if (pid_ == 0) {
+            // A test that dies takes its demo with it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
             setenv("DISPLAY", display_.c_str(), 1);
             freopen((dir_ + "/out").c_str(), "w", stdout);
             freopen((dir_ + "/err").c_str(), "w", stderr);
@@ -76,6 +66,7 @@ class DemoDriver {
             execv(argv[0], argv.data());
             _exit(127);
         }
+        wait_.WatchProcess(pid_);
         return true;
     }
 
@@ -100,8 +91,88 @@ class DemoDriver {
     std::string Err() const { return Slurp(dir_ + "/err"); }
     std::string Defaults() const { return Slurp(dir_ + "/Xdefaults"); }
 
+    testing::AssertionResult WaitFor(const std::string& what, const std::function<bool()>& done) {
+        return wait_.For(what, done);
+    }
+
+    // The viewable client window titled `title`, once there is one.
+    testing::AssertionResult AwaitClient(const char* title, Window& client) {
+        return WaitFor(std::string("viewable window titled \"") + title + "\"",
+                       [&] { return (client = Client(title)) != None; });
+    }
+
+    // The program takes input in `client` once it has drawn its text there
+    // (it sets up its key grabs when it sees the window mapped, before it
+    // paints) and the keyboard focus is in it (a window manager may give
+    // the focus a little after the map).
+    testing::AssertionResult AwaitReadyForInput(Window client) {
+        return WaitFor("text drawn and the keyboard focus in the window",
+                       [&] { return HasText(client) && FocusIsIn(client); });
+    }
+
+    // A window manager frames a probe window of the test's own: it has
+    // taken the root's redirection and handles map requests. `alive` ends
+    // the wait early when the window manager has gone. The probe stays, in
+    // the screen's far corner, for SyncWithWindowManager.
+    testing::AssertionResult AwaitWindowManaging(const std::function<bool()>& alive) {
+        XSetWindowAttributes attributes{};
+        probe_ =
+            XCreateWindow(dpy_, DefaultRootWindow(dpy_), ProbeX(), ProbeY(), kProbeSize, kProbeSize,
+                          0, CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
+        // A position of its own, so that no window manager asks the user.
+        XSizeHints hints{};
+        hints.flags = USPosition | USSize;
+        XSetWMNormalHints(dpy_, probe_, &hints);
+        XStoreName(dpy_, probe_, "window manager probe");
+        wait_.Follow(probe_);
+        XMapWindow(dpy_, probe_);
+        bool gone = false;
+        testing::AssertionResult framed = WaitFor("window manager framing a window", [&] {
+            if (!alive()) return gone = true;
+            Window root = None, parent = None, *children = nullptr;
+            unsigned n = 0;
+            if (!XQueryTree(dpy_, probe_, &root, &parent, &children, &n)) return false;
+            if (children != nullptr) XFree(children);
+            XWindowAttributes a;
+            return parent != root && XGetWindowAttributes(dpy_, probe_, &a) &&
+                   a.map_state == IsViewable;
+        });
+        if (gone) return testing::AssertionFailure() << "the window manager exited at start";
+        return framed;
+    }
+
+    // Returns once the window manager has handled everything sent to it
+    // before this call: it handles requests in order, so once it has moved
+    // the probe as asked now, it has also handled what a client asked of it
+    // earlier (the dialog's move after its map, say).
+    testing::AssertionResult SyncWithWindowManager() {
+        const auto rootPosition = [&] {
+            int x = 0, y = 0;
+            Window child = None;
+            XTranslateCoordinates(dpy_, probe_, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+            return std::make_pair(x, y);
+        };
+        const auto before = rootPosition();
+        probeShifted_ = !probeShifted_;
+        XMoveWindow(dpy_, probe_, ProbeX(), ProbeY());
+        XSync(dpy_, False);
+        return WaitFor("window manager moving its probe", [&] { return rootPosition() != before; });
+    }
+
+    // The demo's exit, with its status.    // The demo's exit, with its status.
+    testing::AssertionResult AwaitExit(int& status) {
+        return WaitFor("exit of the demo", [&] { return Exited(status); });
+    }
+
+    // `text` in the demo's standard output.
+    testing::AssertionResult AwaitOut(const std::string& text) {
+        return WaitFor("\"" + text + "\" in the demo's output",
+                       [&] { return Out().find(text) != std::string::npos; });
+    }
+
     // The viewable client window titled `title`, searched through the frames
-    // a window manager adds; None when there is none.
+    // a window manager adds; None when there is none. Every window looked at
+    // is followed, so that its changes wake the waits.
     Window Client(const char* title) { return Find(DefaultRootWindow(dpy_), title); }
 
     // The window's ancestor among the root's children: what the user sees.
@@ -122,20 +193,62 @@ class DemoDriver {
         return o;
     }
 
-    // Viewable override-redirect windows on the root: posted menus.
-    int PostedMenus() {
+    // A window manager has taken the window in: WM_STATE says NormalState.
+    bool Managed(Window client) {
+        const Atom wmState = XInternAtom(dpy_, "WM_STATE", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool normal = false;
+        if (XGetWindowProperty(dpy_, client, wmState, 0, 2, False, wmState, &type, &format, &count,
+                               &after, &data) == Success &&
+            data != nullptr) {
+            normal = format == 32 && count >= 1 &&
+                     reinterpret_cast<unsigned long*>(data)[0] == NormalState;
+            XFree(data);
+        }
+        return normal;
+    }
+
+    // The pixel at (x, y) of the window, read back from the screen.
+    unsigned long PixelAt(Window w, int x, int y) {
+        XImage* image = XGetImage(dpy_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) return ~0ul;
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return pixel;
+    }
+
+    // Viewable override-redirect windows on the screen: posted menus (and
+    // tool tips). Motif's drag window is one too, but off the screen.
+    std::vector<Window> PostedMenus() {
         Window root, parent, *children = nullptr;
         unsigned n = 0;
-        int posted = 0;
+        std::vector<Window> posted;
         XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &n);
         for (unsigned i = 0; i < n; ++i) {
             XWindowAttributes a;
             if (XGetWindowAttributes(dpy_, children[i], &a) && a.override_redirect &&
-                a.map_state == IsViewable)
-                ++posted;
+                a.map_state == IsViewable && a.x + a.width > 0 && a.y + a.height > 0)
+                posted.push_back(children[i]);
         }
         XFree(children);
         return posted;
+    }
+
+    // The client has drawn text in the window (text is black; the server
+    // paints window backgrounds only).
+    bool HasText(Window w) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy_, w, &a) || a.map_state != IsViewable) return false;
+        XImage* image = XGetImage(dpy_, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        if (image == nullptr) return false;
+        bool found = false;
+        for (int y = 0; y < a.height && !found; ++y)
+            for (int x = 0; x < a.width && !found; ++x) found = XGetPixel(image, x, y) == 0;
+        XDestroyImage(image);
+        return found;
     }
 
     void PointerAt(Window w, int dx, int dy) {
@@ -164,6 +277,7 @@ class DemoDriver {
 
   private:
     Window Find(Window w, const char* title) {
+        wait_.Follow(w);
         char* name = nullptr;
         XWindowAttributes a;
         if (XFetchName(dpy_, w, &name) && name != nullptr) {
@@ -180,22 +294,50 @@ class DemoDriver {
         return found;
     }
 
+    bool FocusIsIn(Window client) {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(dpy_, &focus, &revert);
+        if (focus == PointerRoot) return true;  // keys go where the pointer is
+        Window root = None, parent = None, *children = nullptr;
+        unsigned n = 0;
+        while (focus != None && focus != client) {
+            if (!XQueryTree(dpy_, focus, &root, &parent, &children, &n)) return false;
+            if (children != nullptr) XFree(children);
+            if (focus == root) return false;
+            focus = parent;
+        }
+        return focus == client;
+    }
+
+    static constexpr int kProbeSize = 16;
+    // Far from the demo's windows, so that no placement or focus meets it.
+    int ProbeX() const {
+        return WidthOfScreen(DefaultScreenOfDisplay(dpy_)) - 120 + probeShifted_ * 40;
+    }
+    int ProbeY() const {
+        return HeightOfScreen(DefaultScreenOfDisplay(dpy_)) - 120 + probeShifted_ * 40;
+    }
+
     Display* dpy_;
     std::string display_;
     std::string dir_;
+    ServerWait& wait_;
     pid_t pid_ = -1;
+    Window probe_ = None;
+    bool probeShifted_ = false;
 };
 
 // What every test that runs the demo on a display starts with: a private X
 // server, a connection to it that ignores errors (windows come and go while
-// the driver walks the tree), a scratch directory and the driver.
+// the driver walks the tree), a scratch directory, the waits and the driver.
 class DemoSession {
   public:
     ~DemoSession() {
         demo.reset();
+        wait.reset();
         if (dpy != nullptr) XCloseDisplay(dpy);
         server.Stop();
-        if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
     }
 
     bool Start(const char* screen, std::string& error) {
@@ -207,20 +349,23 @@ class DemoSession {
             return false;
         }
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        char scratch[] = "/tmp/kivdemo-session-XXXXXX";
-        if (mkdtemp(scratch) == nullptr) {
+        if (scratch.Path().empty()) {
             error = "cannot create a scratch directory";
             return false;
         }
-        dir = scratch;
-        demo = std::make_unique<DemoDriver>(dpy, display, dir);
+        dir = scratch.Path();
+        wait = std::make_unique<ServerWait>();
+        if (!wait->Watch(dpy, dir, error)) return false;
+        demo = std::make_unique<DemoDriver>(dpy, display, dir, *wait);
         return true;
     }
 
-    kivhost::XvfbServer server;
+    kivxsession::XvfbServer server;
     std::string display;
     Display* dpy = nullptr;
+    ScratchDir scratch{"kivdemo-session"};
     std::string dir;
+    std::unique_ptr<ServerWait> wait;
     std::unique_ptr<DemoDriver> demo;
 };
 

@@ -5,12 +5,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "DemoDriver.h"
 
 namespace {
-
-using kivtest::Eventually;
 
 class InteractiveHost : public testing::Test {
   protected:
@@ -21,12 +20,18 @@ class InteractiveHost : public testing::Test {
         demo_ = session_.demo.get();
     }
 
-    // Posts a menu of the menu bar by its mnemonic and activates its first item.
-    void ChooseFirstItem(KeySym mnemonic) {
-        const int before = demo_->PostedMenus();
-        demo_->Key(mnemonic, XK_Alt_L);
-        ASSERT_TRUE(Eventually([&] { return demo_->PostedMenus() > before; })) << "menu not posted";
-        demo_->Key(XK_Return);
+    // Posts a menu of the menu bar by its mnemonic and activates an item by
+    // its own, once the demo has drawn the menu (it has grabbed the
+    // keyboard for it by then). The item's mnemonic works whichever item
+    // the menu has highlighted so far; Return might find none yet.
+    void Choose(KeySym menu, KeySym item) {
+        ASSERT_TRUE(demo_->PostedMenus().empty());
+        demo_->Key(menu, XK_Alt_L);
+        ASSERT_TRUE(demo_->WaitFor("posted menu drawn", [&] {
+            const std::vector<Window> menus = demo_->PostedMenus();
+            return !menus.empty() && demo_->HasText(menus.front());
+        }));
+        demo_->Key(item);
     }
 
     kivtest::DemoSession session_;
@@ -37,28 +42,30 @@ class InteractiveHost : public testing::Test {
 TEST_F(InteractiveHost, MenusPickAndQuitThroughRealInput) {
     ASSERT_TRUE(demo_->Start());
     Window main = None;
-    ASSERT_TRUE(Eventually([&] { return (main = demo_->Client("kivcolor-demo")) != None; }));
+    ASSERT_TRUE(demo_->AwaitClient("kivcolor-demo", main)) << demo_->Err();
     // No window manager: keyboard input goes to the window under the pointer.
     demo_->PointerAt(main, 200, 120);
+    ASSERT_TRUE(demo_->AwaitReadyForInput(main));
 
     // Tools > Pick Color...
-    ChooseFirstItem(XK_t);
+    Choose(XK_t, XK_p);
     Window dialog = None;
-    ASSERT_TRUE(Eventually([&] { return (dialog = demo_->Client("Color Selection")) != None; }))
-        << demo_->Err();
+    ASSERT_TRUE(demo_->AwaitClient("Color Selection", dialog)) << demo_->Err();
 
-    // The top-left swatch sits in the dialog's top-left corner.
+    // The top-left swatch sits in the dialog's top-left corner; the demo
+    // takes the click once it has drawn the swatch (the menu is gone then).
+    ASSERT_TRUE(demo_->WaitFor("white top-left swatch drawn", [&] {
+        return demo_->PixelAt(dialog, 14, 14) == 0xFFFFFF && demo_->PostedMenus().empty();
+    }));
     demo_->PointerAt(dialog, 14, 14);
     demo_->Click();
-    ASSERT_TRUE(Eventually([&] {
-        return demo_->Out().find("picked 255 255 255 #FFFFFF") != std::string::npos;
-    })) << demo_->Out();
+    ASSERT_TRUE(demo_->AwaitOut("picked 255 255 255 #FFFFFF")) << demo_->Out();
 
     // File > Quit: the program ends and the unload saves the geometry.
     demo_->PointerAt(main, 200, 120);
-    ChooseFirstItem(XK_f);
+    Choose(XK_f, XK_q);
     int status = -1;
-    ASSERT_TRUE(Eventually([&] { return demo_->Exited(status); })) << demo_->Out();
+    ASSERT_TRUE(demo_->AwaitExit(status)) << demo_->Out();
     EXPECT_EQ(status, 0);
     EXPECT_NE(demo_->Defaults().find("vorbenix.ColorDialog.x:"), std::string::npos);
 }
@@ -66,19 +73,21 @@ TEST_F(InteractiveHost, MenusPickAndQuitThroughRealInput) {
 TEST_F(InteractiveHost, CtrlQQuitsAndResourcesRenameTheMenus) {
     ASSERT_TRUE(demo_->Start({"-xrm", "*quit.accelerator: Ctrl<Key>x"}));
     Window main = None;
-    ASSERT_TRUE(Eventually([&] { return (main = demo_->Client("kivcolor-demo")) != None; }));
+    ASSERT_TRUE(demo_->AwaitClient("kivcolor-demo", main)) << demo_->Err();
     demo_->PointerAt(main, 200, 120);
+    ASSERT_TRUE(demo_->AwaitReadyForInput(main));
     demo_->Key(XK_q, XK_Control_L);  // no longer Quit
     demo_->Key(XK_x, XK_Control_L);
     int status = -1;
-    ASSERT_TRUE(Eventually([&] { return demo_->Exited(status); })) << demo_->Err();
+    ASSERT_TRUE(demo_->AwaitExit(status)) << demo_->Err();
     EXPECT_EQ(status, 0);
 
     ASSERT_TRUE(demo_->Start());
-    ASSERT_TRUE(Eventually([&] { return (main = demo_->Client("kivcolor-demo")) != None; }));
+    ASSERT_TRUE(demo_->AwaitClient("kivcolor-demo", main)) << demo_->Err();
     demo_->PointerAt(main, 200, 120);
+    ASSERT_TRUE(demo_->AwaitReadyForInput(main));
     demo_->Key(XK_q, XK_Control_L);
-    ASSERT_TRUE(Eventually([&] { return demo_->Exited(status); })) << demo_->Err();
+    ASSERT_TRUE(demo_->AwaitExit(status)) << demo_->Err();
     EXPECT_EQ(status, 0);
 }
 
@@ -88,14 +97,15 @@ TEST_F(InteractiveHost, QuitSignalsSaveTheGeometryAndExitCleanly) {
         std::remove((tmp_ + "/Xdefaults").c_str());
         ASSERT_TRUE(demo_->Start());
         Window main = None;
-        ASSERT_TRUE(Eventually([&] { return (main = demo_->Client("kivcolor-demo")) != None; }));
+        ASSERT_TRUE(demo_->AwaitClient("kivcolor-demo", main)) << demo_->Err();
         demo_->PointerAt(main, 200, 120);
+        ASSERT_TRUE(demo_->AwaitReadyForInput(main));
         demo_->Key(XK_p, XK_Control_L);  // Tools > Pick Color... by its accelerator
-        ASSERT_TRUE(Eventually([&] { return demo_->Client("Color Selection") != None; }))
-            << demo_->Err();
+        Window dialog = None;
+        ASSERT_TRUE(demo_->AwaitClient("Color Selection", dialog)) << demo_->Err();
         demo_->Signal(signal);
         int status = -1;
-        ASSERT_TRUE(Eventually([&] { return demo_->Exited(status); })) << signal;
+        ASSERT_TRUE(demo_->AwaitExit(status)) << signal;
         EXPECT_EQ(status, 0) << signal;
         EXPECT_NE(demo_->Defaults().find("vorbenix.ColorDialog.x:"), std::string::npos) << signal;
     }

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,11 +15,11 @@
 #include <regex>
 #include <string>
 
+#include "ChildProcess.h"
 #include "DemoDriver.h"
 
 namespace {
 
-using kivtest::Eventually;
 using kivtest::Outline;
 
 constexpr int kScreenWidth = 1280, kScreenHeight = 800;
@@ -29,23 +30,21 @@ class WindowManager : public testing::TestWithParam<const char*> {
         std::string error;
         ASSERT_TRUE(session_.Start("1280x800x24", error)) << error;
         display_ = session_.display;
-        dpy_ = session_.dpy;
         tmp_ = session_.dir;
         demo_ = session_.demo.get();
         StartWindowManager();
     }
 
-    void TearDown() override {
-        if (wm_ > 0) {
-            kill(wm_, SIGTERM);
-            waitpid(wm_, nullptr, 0);
-        }
-    }
+    // Runs however the test ended, before the session's server goes.
+    void TearDown() override { kivxsession::StopChild(wm_); }
 
     void StartWindowManager() {
+        const pid_t parent = getpid();
         wm_ = fork();
         ASSERT_GE(wm_, 0);
         if (wm_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
             setenv("DISPLAY", display_.c_str(), 1);
             setenv("HOME", tmp_.c_str(), 1);  // no user configuration
             const int devnull = open("/dev/null", O_WRONLY);
@@ -57,19 +56,11 @@ class WindowManager : public testing::TestWithParam<const char*> {
                 execlp(GetParam(), GetParam(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        // A window manager is up once some client holds the root's
-        // substructure redirection. Asking by taking it ourselves would race
-        // the window manager's own request and make it give up, so read the
-        // root's combined event mask instead.
-        ASSERT_TRUE(Eventually([&] { return WindowManagerRunning() || !WindowManagerAlive(); }));
-        ASSERT_TRUE(WindowManagerAlive()) << GetParam() << " exited at start";
-        ASSERT_TRUE(WindowManagerRunning()) << "no window manager";
-    }
-
-    bool WindowManagerRunning() {
-        XWindowAttributes root{};
-        return XGetWindowAttributes(dpy_, DefaultRootWindow(dpy_), &root) &&
-               (root.all_event_masks & SubstructureRedirectMask);
+        session_.wait->WatchProcess(wm_);
+        // A window manager that holds the root's redirection may still be
+        // starting up (openbox drops map requests then); it is ready once it
+        // has framed a window of ours.
+        ASSERT_TRUE(demo_->AwaitWindowManaging([&] { return WindowManagerAlive(); })) << GetParam();
     }
 
     bool WindowManagerAlive() {
@@ -81,31 +72,35 @@ class WindowManager : public testing::TestWithParam<const char*> {
     }
 
     // One run: the picker opened by its accelerator, the dialog's frame once
-    // it has settled, then SIGTERM (which saves the geometry as Quit does).
-    Outline RunOnce() {
+    // the window manager has taken it in and the demo has drawn it (and,
+    // when `expected` is given, once the frame is there), then SIGTERM
+    // (which saves the geometry as Quit does).
+    Outline RunOnce(const Outline* expected = nullptr) {
         Outline frame;
         EXPECT_TRUE(demo_->Start());
-        Window main = None;
-        EXPECT_TRUE(Eventually([&] { return (main = demo_->Client("kivcolor-demo")) != None; }));
+        Window main = None, dialog = None;
+        EXPECT_TRUE(demo_->AwaitClient("kivcolor-demo", main)) << demo_->Err();
         if (main == None) return frame;
         demo_->PointerAt(main, 200, 120);
-        EXPECT_TRUE(Eventually([&] {
-            demo_->Key(XK_p, XK_Control_L);  // focus may need a moment
-            return demo_->Client("Color Selection") != None;
-        }));
-        Window dialog = demo_->Client("Color Selection");
+        EXPECT_TRUE(demo_->AwaitReadyForInput(main));
+        demo_->Key(XK_p, XK_Control_L);
+        EXPECT_TRUE(demo_->AwaitClient("Color Selection", dialog)) << demo_->Err();
         if (dialog == None) return frame;
-        // Settled: the same outline twice, a tenth of a second apart.
-        Outline last;
-        Eventually([&] {
-            last = frame;
-            frame = demo_->Frame(dialog);
-            usleep(100000);
-            return frame == last && frame == demo_->Frame(dialog);
-        });
+        // Drawn: the demo has sent all it does at the show (its move
+        // after the map among it); synced: the window manager has handled it.
+        EXPECT_TRUE(demo_->WaitFor("managed and drawn dialog", [&] {
+            return demo_->Managed(dialog) && demo_->PixelAt(dialog, 14, 14) == 0xFFFFFF;
+        }));
+        EXPECT_TRUE(demo_->SyncWithWindowManager());
+        if (expected != nullptr) {
+            EXPECT_TRUE(demo_->WaitFor("dialog frame back in its place",
+                                       [&] { return demo_->Frame(dialog) == *expected; }))
+                << "at " << demo_->Frame(dialog).x << "," << demo_->Frame(dialog).y;
+        }
+        frame = demo_->Frame(dialog);
         demo_->Signal(SIGTERM);
         int status = -1;
-        EXPECT_TRUE(Eventually([&] { return demo_->Exited(status); }));
+        EXPECT_TRUE(demo_->AwaitExit(status));
         EXPECT_EQ(status, 0) << demo_->Err();
         return frame;
     }
@@ -119,7 +114,6 @@ class WindowManager : public testing::TestWithParam<const char*> {
 
     kivtest::DemoSession session_;
     std::string display_;
-    Display* dpy_ = nullptr;
     std::string tmp_;
     pid_t wm_ = -1;
     kivtest::DemoDriver* demo_ = nullptr;
@@ -135,7 +129,7 @@ TEST_P(WindowManager, TheDialogComesBackWhereItWasLeft) {
     EXPECT_EQ(Kept("y"), first.y + first.border);
 
     for (int run = 2; run <= 3; ++run) {
-        const Outline again = RunOnce();
+        const Outline again = RunOnce(&first);
         EXPECT_EQ(again.x, first.x) << "run " << run;
         EXPECT_EQ(again.y, first.y) << "run " << run;
         EXPECT_EQ(again.width, first.width) << "run " << run;

@@ -36,7 +36,7 @@ class ColorService : public testing::Test {
 
     void ClickSwatch(int index, const kivtest::PickRecorder& rec, size_t expected) {
         app.Click(Swatch(index));
-        app.PumpUntil([&] { return rec.picks.size() >= expected; }, 3000);
+        app.PumpUntil([&] { return rec.picks.size() >= expected; });
     }
 
     XTestApp& app = XTestApp::Get();

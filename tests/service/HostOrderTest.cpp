@@ -34,7 +34,7 @@ using kivtest::XTestApp;
 namespace {
 
 // A realized top-level shell of the host's, on `dpy`, to build the dialog under.
-Widget NewParent(Display* dpy, kivhost::XtInput& input) {
+Widget NewParent(Display* dpy, kivxsession::XtInput& input) {
     Widget shell = XtVaAppCreateShell("parent", "Parent", topLevelShellWidgetClass, dpy, XtNwidth,
                                       120, XtNheight, 60, XtNx, 0, XtNy, 0, nullptr);
     XtRealizeWidget(shell);
@@ -51,7 +51,7 @@ class HostOrder : public testing::Test {
 
     // Initialises the plug-in with `parent` as the menu service's widget and
     // launches the picker; true once the dialog is on screen.
-    bool Launch(Widget parent, kivhost::XtInput& input) {
+    bool Launch(Widget parent, kivxsession::XtInput& input) {
         host.menu.parent = parent;
         if (plugin.Init(&host) != 0 || host.Service() == nullptr) return false;
         if (host.Service()->LaunchColorPicker(&picks) != 0) return false;
@@ -61,7 +61,7 @@ class HostOrder : public testing::Test {
     bool Launch(Widget parent) { return Launch(parent, app); }
 
     // Clicks swatch `index` and waits for its color to arrive.
-    bool Pick(int index, kivhost::XtInput& input) {
+    bool Pick(int index, kivxsession::XtInput& input) {
         const size_t before = picks.picks.size();
         Widget swatch = kivtest::SwatchOf(plugin.WidgetVar("wColorDlg_PaletteForm"), index);
         if (swatch == nullptr) return false;
@@ -174,13 +174,13 @@ class ClosingHost {
         char name[] = "closing";
         char* argv[] = {name, nullptr};
         dpy = XtOpenDisplay(context, nullptr, "closing", "Closing", nullptr, 0, &argc, argv);
-        input = kivhost::XtInput(context, dpy);
+        input = kivxsession::XtInput(context, dpy);
     }
     void Close() { XtDestroyApplicationContext(context); }
 
     XtAppContext context = nullptr;
     Display* dpy = nullptr;
-    kivhost::XtInput input;
+    kivxsession::XtInput input;
 };
 
 TEST_F(HostOrder, ClosingTheDisplayFirstSavesOnceWhileItIsOpenThenUnloadTouchesNothing) {

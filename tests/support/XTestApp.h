@@ -14,10 +14,10 @@
 
 namespace kivtest {
 
-using kivhost::Rect;
+using kivxsession::Rect;
 
-// Event pumping, window state and pointer input come from kivhost::XtInput.
-class XTestApp : public kivhost::XtInput {
+// Event pumping, window state and pointer input come from kivxsession::XtInput.
+class XTestApp : public kivxsession::XtInput {
   public:
     // The process's application, created at the first call. Extra resource
     // lines (e.g. "*toolTipEnable: True") go into the display's database

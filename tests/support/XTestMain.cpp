@@ -23,7 +23,7 @@ class XServerEnvironment : public testing::Environment {
     void TearDown() override { server_.Stop(); }
 
   private:
-    kivhost::XvfbServer server_;
+    kivxsession::XvfbServer server_;
 };
 
 }  // namespace
