@@ -53,7 +53,7 @@ bool RunHeadlessSession(XtAppContext app, Widget top, DemoWindow& window, Plugin
     Position x = 0, y = 0;
     Dimension width = 0, height = 0;
     XtVaGetValues(shell, XtNx, &x, XtNy, &y, XtNwidth, &width, XtNheight, &height, nullptr);
-    std::printf("dialog geometry %d %d %u %u\n", x, y, width, height);
+    std::printf("dialog geometry x=%d y=%d width=%u height=%u\n", x, y, width, height);
 
     for (int index : {1, 10, 27}) {
         Widget swatch = Swatch(plugin, index);

@@ -7,10 +7,8 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" test
 out="$root/build/bench"
-cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_BENCH=ON \
-    >/dev/null
-cmake --build "$out" -j "$(nproc 2>/dev/null || echo 2)" \
-    --target palette_bench first_show_bench kiv_reply_counter >/dev/null
+. "$root/scripts/bench-tree.sh"
+bench_tree "$out" palette_bench first_show_bench kiv_reply_counter
 if [ "${1:-}" = --first-show ]; then
     exec "$root/scripts/first-show.sh" "$out"
 fi

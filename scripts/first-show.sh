@@ -24,10 +24,8 @@ done
 if [ -z "$build" ]; then
     "$root/scripts/deps.sh" test
     build="$root/build/bench"
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKIV_BUILD_TESTS=OFF \
-        -DKIV_BUILD_BENCH=ON >/dev/null
-    cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
-        --target first_show_bench kiv_reply_counter >/dev/null
+    . "$root/scripts/bench-tree.sh"
+    bench_tree "$build" first_show_bench kiv_reply_counter
 fi
 bench="$build/bench/first_show_bench"
 counter="$build/bench/libkiv_reply_counter.so"
@@ -65,8 +63,14 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 
 echo "first show of the color dialog, $rounds round(s), median of fresh processes"
 echo
-echo "| program | X requests | round trips | instructions | wall time, us (min-max) | instructions / XPM copy |"
-echo "|---|---|---|---|---|---|"
+# A budgets-only run times nothing: its table has no wall time column.
+if $budgets_only; then
+    echo "| program | X requests | round trips | instructions | instructions / XPM copy |"
+    echo "|---|---|---|---|---|"
+else
+    echo "| program | X requests | round trips | instructions | wall time, us (min-max) | instructions / XPM copy |"
+    echo "|---|---|---|---|---|---|"
+fi
 for mode in $modes; do
     case $mode in
     library) name="this library" ;;
@@ -74,8 +78,11 @@ for mode in $modes; do
     direct) name="copy, pixmaps filled directly" ;;
     esac
     eval "req=\$req_$mode rt=\$rt_$mode ir=\$ir_$mode wall=\$wall_$mode spread=\$spread_$mode"
-    if $budgets_only; then wall="-" spread="-"; fi
-    echo "| $name | $req | $rt | $ir | $wall ($spread) | $(ratio "$ir" "$ir_xpm") |"
+    if $budgets_only; then
+        echo "| $name | $req | $rt | $ir | $(ratio "$ir" "$ir_xpm") |"
+    else
+        echo "| $name | $req | $rt | $ir | $wall ($spread) | $(ratio "$ir" "$ir_xpm") |"
+    fi
 done
 
 load=$(field load_requests "$work/library.runs" | sort -n | tail -n 1)

@@ -44,9 +44,8 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$out/asan" -j "$jobs" -LE nosanitize --output-on-failure
 
 step "first show budgets (requests, round trips, instructions; optimised build)"
-cmake -S "$root" -B "$out/bench" -DCMAKE_BUILD_TYPE=Release -DKIV_WERROR=ON -DKIV_BUILD_TESTS=OFF \
-    -DKIV_BUILD_HOST=OFF -DKIV_BUILD_BENCH=ON >/dev/null
-cmake --build "$out/bench" -j "$jobs" --target first_show_bench kiv_reply_counter >/dev/null
+. "$root/scripts/bench-tree.sh"
+bench_tree "$out/bench" first_show_bench kiv_reply_counter
 "$root/scripts/first-show.sh" --budgets-only "$out/bench"
 
 step "fuzzing the version builders"

@@ -9,9 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "ScratchDir.h"
 
 namespace {
 
@@ -21,22 +22,15 @@ struct RunResult {
     std::string err;
 };
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using kivtest::Slurp;
 
 class DemoHost : public testing::Test {
   protected:
     void SetUp() override {
-        char dir[] = "/tmp/kivdemo-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        tmp = dir;
+        ASSERT_FALSE(scratch.Path().empty());
+        tmp = scratch.Path();
         defaults = tmp + "/Xdefaults";
     }
-    void TearDown() override { std::system(("rm -rf " + tmp).c_str()); }
 
     // A headless run: the scripted session on the program's private Xvfb.
     RunResult Demo(const std::vector<std::string>& args, const std::string& env = "") {
@@ -58,6 +52,7 @@ class DemoHost : public testing::Test {
         return r;
     }
 
+    kivtest::ScratchDir scratch{"kivdemo"};
     std::string tmp;
     std::string defaults;
 };
@@ -102,7 +97,8 @@ TEST_F(DemoHost, DialogGeometryPersistsAcrossRunsAndKeepsOtherResources) {
 
     RunResult second = Demo({"--defaults", defaults, "--screenshot", ""});
     ASSERT_EQ(second.status, 0) << second.out << second.err;
-    EXPECT_TRUE(Contains(second.out, "dialog geometry 100 220 400 170\n")) << second.out;
+    EXPECT_TRUE(Contains(second.out, "dialog geometry x=100 y=220 width=400 height=170\n"))
+        << second.out;
     // No temporary file is left behind.
     EXPECT_TRUE(Contains(Slurp(defaults), "keepMe"));
     EXPECT_EQ(std::system(("test $(ls " + tmp + " | grep -c Xdefaults) -eq 1").c_str()), 0);
@@ -118,7 +114,7 @@ TEST_F(DemoHost, ARestoredGeometryIsKeptOnTheScreen) {
                                "vorbenix.ColorDialog.height: 300\n";
     RunResult r = Demo({"--defaults", defaults, "--screenshot", ""});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_TRUE(Contains(r.out, "dialog geometry 0 0 960 300\n")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "dialog geometry x=0 y=0 width=960 height=300\n")) << r.out;
 }
 
 TEST_F(DemoHost, UnwritableDefaultsWarnOnceAndTheProgramGoesOn) {
@@ -164,8 +160,9 @@ TEST_F(DemoHost, LoadingFailuresExitWithStatusOne) {
 bool NaturalSize(const std::string& out, int& width, int& height) {
     const std::size_t at = out.find("dialog geometry ");
     int x = 0, y = 0;
-    return at != std::string::npos && std::sscanf(out.c_str() + at, "dialog geometry %d %d %d %d",
-                                                  &x, &y, &width, &height) == 4;
+    return at != std::string::npos &&
+           std::sscanf(out.c_str() + at, "dialog geometry x=%d y=%d width=%d height=%d", &x, &y,
+                       &width, &height) == 4;
 }
 
 TEST_F(DemoHost, ARestoredDialogIsNeverSmallerThanItsNaturalSize) {
@@ -239,13 +236,13 @@ TEST_F(DemoHost, XtOptionsWorkAndTheColorFieldTakesWhatXParseColorTakes) {
 // A headless run keeps to its private files: nothing in the user's home,
 // nothing left in the temporary directory, nothing in the current one.
 TEST_F(DemoHost, HeadlessRunsTouchNoFileTheyWereNotAskedTo) {
-    const std::string home = tmp + "/home", scratch = tmp + "/tmpdir", cwd = tmp + "/cwd";
-    for (const std::string& d : {home, scratch, cwd}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
-    RunResult r = Run({"--headless"}, "-u XDG_CONFIG_HOME HOME=" + home + " TMPDIR=" + scratch +
+    const std::string home = tmp + "/home", tmpdir = tmp + "/tmpdir", cwd = tmp + "/cwd";
+    for (const std::string& d : {home, tmpdir, cwd}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+    RunResult r = Run({"--headless"}, "-u XDG_CONFIG_HOME HOME=" + home + " TMPDIR=" + tmpdir +
                                           " sh -c 'cd " + cwd + " && exec \"$0\" \"$@\"'");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Contains(r.out, "picked 70 130 180 #4682B4")) << r.out;
-    for (const std::string& d : {home, scratch, cwd})
+    for (const std::string& d : {home, tmpdir, cwd})
         EXPECT_EQ(std::system(("test -z \"$(ls -A " + d + ")\"").c_str()), 0) << d;
 }
 

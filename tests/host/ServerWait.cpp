@@ -64,9 +64,8 @@ testing::AssertionResult ServerWait::For(const std::string& what,
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
         if (XPending(dpy_) == 0) {
-            pollfd fds[] = {{ConnectionNumber(dpy_), POLLIN, 0},
-                            {inotify_, POLLIN, 0},
-                            {process_, POLLIN, 0}};
+            pollfd fds[] = {
+                {ConnectionNumber(dpy_), POLLIN, 0}, {inotify_, POLLIN, 0}, {process_, POLLIN, 0}};
             const int ready = poll(fds, 3, static_cast<int>(left < kRecheckMs ? left : kRecheckMs));
             // An ended process stays readable: it has woken us once.
             if (ready > 0 && (fds[2].revents & POLLIN)) {
@@ -76,8 +75,7 @@ testing::AssertionResult ServerWait::For(const std::string& what,
         }
         Drain();
     }
-    return testing::AssertionFailure()
-           << "no " << what << " within " << kBoundSeconds << " s";
+    return testing::AssertionFailure() << "no " << what << " within " << kBoundSeconds << " s";
 }
 
 void ServerWait::Drain() {

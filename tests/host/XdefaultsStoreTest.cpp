@@ -12,21 +12,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "ScratchDir.h"
 #include "XdefaultsStore.h"
 
 namespace {
 
 using kivhost::WidgetGeometry;
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using kivtest::Slurp;
 
 void Spit(const std::string& path, const std::string& text) {
     std::ofstream(path) << text;
@@ -52,13 +47,11 @@ int OtherFiles(const std::string& dir, const std::string& name) {
 class XdefaultsStore : public testing::Test {
   protected:
     void SetUp() override {
-        char dir[] = "/tmp/kivstore-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        tmp = dir;
+        ASSERT_FALSE(scratch.Path().empty());
+        tmp = scratch.Path();
         file = tmp + "/Xdefaults";
         kivhost::SetXdefaultsPath(file);
     }
-    void TearDown() override { std::system(("chmod -R u+w " + tmp + "; rm -rf " + tmp).c_str()); }
 
     // Saves, and returns what went to stderr.
     std::string Save(const WidgetGeometry& d, bool expected = true) {
@@ -67,6 +60,7 @@ class XdefaultsStore : public testing::Test {
         return testing::internal::GetCapturedStderr();
     }
 
+    kivtest::ScratchDir scratch{"kivstore"};
     std::string tmp;
     std::string file;
 };

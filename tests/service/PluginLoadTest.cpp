@@ -16,6 +16,7 @@
 #include "DialogWidgets.h"
 #include "FakePluginHost.h"
 #include "GeometryRecorder.h"
+#include "LoadedPlugin.h"
 #include "Recorders.h"
 #include "XTestApp.h"
 
@@ -39,60 +40,21 @@ extern "C" int __cxa_atexit(void (*destructor)(void*), void* object, void* dso) 
 
 namespace {
 
-using InitFn = int (*)(const char*, void*, void*);
-
-int g_badDrawables = 0;
-int CountBadDrawable(Display*, XErrorEvent* e) {
-    if (e->error_code == BadDrawable) ++g_badDrawables;
-    return 0;
-}
-
-// How many of `pixmaps` the server still knows, asked without dispatching
-// any event to the dialog.
-int LivePixmaps(Display* dpy, const std::vector<Pixmap>& pixmaps) {
-    XSync(dpy, False);
-    auto previous = XSetErrorHandler(CountBadDrawable);
-    int live = 0;
-    for (Pixmap p : pixmaps) {
-        Window root;
-        int x, y;
-        unsigned w, h, border, depth;
-        g_badDrawables = 0;
-        if (XGetGeometry(dpy, p, &root, &x, &y, &w, &h, &border, &depth) && g_badDrawables == 0)
-            ++live;
-    }
-    XSync(dpy, False);
-    XSetErrorHandler(previous);
-    return live;
-}
+using kivtest::LivePixmaps;
 
 class PluginLoad : public testing::Test {
   protected:
     void SetUp() override {
         Geometry().Reset();
-        handle = dlopen(KIV_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle, nullptr) << dlerror();
-        init = reinterpret_cast<InitFn>(dlsym(handle, "InitKivPlugin"));
-        ASSERT_NE(init, nullptr) << dlerror();
+        ASSERT_TRUE(plugin.Load());
         host.menu.parent = app.TopLevel();
     }
 
-    template <typename T>
-    T* Variable(const char* name) {
-        return static_cast<T*>(dlsym(handle, name));
-    }
-
-    void Unload() {
-        ASSERT_EQ(dlclose(handle), 0) << dlerror();
-        handle = nullptr;
-        EXPECT_EQ(dlopen(KIV_PLUGIN_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr)
-            << "the library stayed loaded";
-    }
+    void Unload() { EXPECT_TRUE(plugin.Unload()); }
 
     XTestApp& app = XTestApp::Get();
     kivtest::FakePluginHost host;
-    void* handle = nullptr;
-    InitFn init = nullptr;
+    kivtest::LoadedPlugin plugin{KIV_PLUGIN_PATH};
 };
 
 TEST_F(PluginLoad, EveryPublishedSymbolNameResolves) {
@@ -103,21 +65,21 @@ TEST_F(PluginLoad, EveryPublishedSymbolNameResolves) {
           S::kPaletteForm, S::kShowDialog, S::kHideDialog, S::kGetColorPixmap, S::kGetNextColor,
           S::kGetLastError, S::kGetLastErrorMsg, S::kColorDlgInstance, S::kColorDlgDestructor,
           S::kColorDlgXmStateDestructor})
-        EXPECT_NE(dlsym(handle, name), nullptr) << name;
+        EXPECT_NE(plugin.Symbol<void>(name), nullptr) << name;
     // The entry points are plain names, with no argument types.
     for (const char* name : {"InitKivPlugin", "ExecuteKivPlugin", "CloseKivPlugin"})
-        EXPECT_NE(dlsym(handle, name), nullptr) << name;
-    EXPECT_EQ(dlsym(handle, "g_colorSrvc"), nullptr);
+        EXPECT_NE(plugin.Symbol<void>(name), nullptr) << name;
+    EXPECT_EQ(plugin.Symbol<void>("g_colorSrvc"), nullptr);
     Unload();
 }
 
 TEST_F(PluginLoad, PickThenUnloadSavesGeometryOnceWhilePixmapsExist) {
-    ASSERT_EQ(init("kivcolor", nullptr, &host), 0);
+    ASSERT_EQ(plugin.Init(&host), 0);
     ASSERT_NE(host.Service(), nullptr);
     kivtest::PickRecorder picks;
     ASSERT_EQ(host.Service()->LaunchColorPicker(&picks), 0);
-    Widget shell = *Variable<Widget>("wColorDlg_Shell");
-    Widget palette = *Variable<Widget>("wColorDlg_PaletteForm");
+    Widget shell = plugin.WidgetVar(NKivSymbols::kShell);
+    Widget palette = plugin.WidgetVar(NKivSymbols::kPaletteForm);
     ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(shell); }));
 
     const std::vector<Widget> swatches = kivtest::Children(palette);
@@ -173,7 +135,7 @@ TEST(PluginStatics, ModuleStateIsConstructedFirstAndTheDialogObjectLast) {
 }
 
 TEST_F(PluginLoad, UnloadWithoutShowingSavesNothing) {
-    ASSERT_EQ(init("kivcolor", nullptr, &host), 0);
+    ASSERT_EQ(plugin.Init(&host), 0);
     Unload();
     EXPECT_EQ(Geometry().setCalls, 0);
 }
