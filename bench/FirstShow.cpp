@@ -34,6 +34,7 @@
 
 #include "HostServices.h"
 #include "Palette.h"
+#include "XtApplication.h"
 
 namespace {
 
@@ -155,66 +156,58 @@ Widget BuildCopy(Widget parent, bool xpm) {
     return shell;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fputs("usage: first_show_bench library|xpm|direct <plug-in path>\n", stderr);
-        return 2;
-    }
-    const std::string mode = argv[1];
-    g_replies = reinterpret_cast<unsigned long (*)()>(dlsym(RTLD_DEFAULT, "kiv_reply_count"));
-
-    // A warm host: its shell realized and mapped with Motif widgets of its
-    // own inside, so that Motif's display object and its default colors
-    // exist, as in any host that has a window up.
-    XtAppContext app;
-    int xtArgc = 1;
-    Arg size[2];
-    XtSetArg(size[0], XmNwidth, 200);
-    XtSetArg(size[1], XmNheight, 100);
-    Widget top = XtOpenApplication(&app, "FirstShow", nullptr, 0, &xtArgc, argv, nullptr,
-                                   applicationShellWidgetClass, size, 2);
+// A warm host: its shell realized and mapped with Motif widgets of its own
+// inside, so that Motif's display object and its default colors exist, as
+// in any host that has a window up.
+Widget WarmHost(XtAppContext& app) {
+    Widget top = kivxsession::OpenApplicationShell(app, "FirstShow", 200, 100);
+    if (top == nullptr) return nullptr;
     Widget form = XmCreateForm(top, const_cast<char*>("hostForm"), nullptr, 0);
     XtManageChild(XmCreatePushButton(form, const_cast<char*>("hostButton"), nullptr, 0));
     XtManageChild(form);
     XtRealizeWidget(top);
     UntilShownAndPainted(app, top);
-    Display* dpy = XtDisplay(top);
+    return top;
+}
 
-    kivhost::MenuService menu(top);
-    kivhost::PluginHost host(menu);
-    Listener listener;
+// The library's names, once it is loaded and initialised as a host does.
+struct LoadedLibrary {
     int (*show)(Widget, NColorTypes::IXmColorBtnCb*) = nullptr;
     Widget* shell = nullptr;
     Widget* palette = nullptr;
-    if (mode == "library") {
-        const unsigned long before = XNextRequest(dpy);
-        void* plugin = dlopen(argv[2], RTLD_NOW);
-        if (plugin == nullptr) {
-            std::fprintf(stderr, "%s\n", dlerror());
-            return 1;
-        }
-        auto init =
-            reinterpret_cast<decltype(&InitKivPlugin)>(dlsym(plugin, NKivSymbols::kInitKivPlugin));
-        if (init == nullptr || init("first-show", nullptr, &host) != 0) return 1;
-        std::printf("load_requests=%lu ", XNextRequest(dpy) - before);
-        show = reinterpret_cast<decltype(show)>(dlsym(plugin, NKivSymbols::kShowDialog));
-        shell = static_cast<Widget*>(dlsym(plugin, NKivSymbols::kShell));
-        palette = static_cast<Widget*>(dlsym(plugin, NKivSymbols::kPaletteForm));
-        if (show == nullptr || shell == nullptr || palette == nullptr) return 1;
-    } else if (mode != "xpm" && mode != "direct") {
-        return 2;
-    }
+};
 
+// Loads and initialises the plug-in and prints what that cost in requests.
+bool LoadLibrary(const char* path, kivhost::PluginHost& host, Display* dpy, LoadedLibrary& lib) {
+    const unsigned long before = XNextRequest(dpy);
+    void* plugin = dlopen(path, RTLD_NOW);
+    if (plugin == nullptr) {
+        std::fprintf(stderr, "%s\n", dlerror());
+        return false;
+    }
+    auto init =
+        reinterpret_cast<decltype(&InitKivPlugin)>(dlsym(plugin, NKivSymbols::kInitKivPlugin));
+    if (init == nullptr || init("first-show", nullptr, &host) != 0) return false;
+    std::printf("load_requests=%lu ", XNextRequest(dpy) - before);
+    lib.show = reinterpret_cast<decltype(lib.show)>(dlsym(plugin, NKivSymbols::kShowDialog));
+    lib.shell = static_cast<Widget*>(dlsym(plugin, NKivSymbols::kShell));
+    lib.palette = static_cast<Widget*>(dlsym(plugin, NKivSymbols::kPaletteForm));
+    return lib.show != nullptr && lib.shell != nullptr && lib.palette != nullptr;
+}
+
+// The measured section: the first show until mapped and painted, less what
+// the checks for that cost.
+void MeasureFirstShow(XtAppContext app, Widget top, const std::string& mode,
+                      const LoadedLibrary& lib, Listener& listener) {
+    Display* dpy = XtDisplay(top);
     XSync(dpy, False);
     const unsigned long requests0 = XNextRequest(dpy), replies0 = Replies();
     const double t0 = Now();
     CALLGRIND_TOGGLE_COLLECT;
     Widget dialog = nullptr;
-    if (show != nullptr) {
-        show(top, &listener);
-        dialog = *shell;
+    if (lib.show != nullptr) {
+        lib.show(top, &listener);
+        dialog = *lib.shell;
     } else {
         dialog = BuildCopy(top, mode == "xpm");
     }
@@ -224,19 +217,41 @@ int main(int argc, char** argv) {
     const unsigned long requests = XNextRequest(dpy) - requests0 - checks.requests;
     const unsigned long replies = Replies() - replies0 - checks.replies;
     std::printf("requests=%lu roundtrips=%lu wall_us=%.0f", requests, replies, t1 - t0);
+}
 
-    if (palette != nullptr) {
-        // A click's path: the button's activate callback to the client.
-        WidgetList swatches = nullptr;
-        Cardinal count = 0;
-        XtVaGetValues(*palette, XmNchildren, &swatches, XmNnumChildren, &count, nullptr);
-        if (count < 2) return 1;
-        XmPushButtonCallbackStruct activate = {};
-        activate.reason = XmCR_ACTIVATE;
-        const unsigned long before = XNextRequest(dpy);
-        XtCallCallbacks(swatches[1], XmNactivateCallback, &activate);
-        std::printf(" click_requests=%lu clicks=%d", XNextRequest(dpy) - before, listener.clicks);
+// A click's path, from the swatch's activate callback to the client.
+bool MeasureClick(Display* dpy, Widget palette, const Listener& listener) {
+    WidgetList swatches = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(palette, XmNchildren, &swatches, XmNnumChildren, &count, nullptr);
+    if (count < 2) return false;
+    XmPushButtonCallbackStruct activate = {};
+    activate.reason = XmCR_ACTIVATE;
+    const unsigned long before = XNextRequest(dpy);
+    XtCallCallbacks(swatches[1], XmNactivateCallback, &activate);
+    std::printf(" click_requests=%lu clicks=%d", XNextRequest(dpy) - before, listener.clicks);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc >= 3 ? argv[1] : "";
+    if (mode != "library" && mode != "xpm" && mode != "direct") {
+        std::fputs("usage: first_show_bench library|xpm|direct <plug-in path>\n", stderr);
+        return 2;
     }
+    g_replies = reinterpret_cast<unsigned long (*)()>(dlsym(RTLD_DEFAULT, "kiv_reply_count"));
+    XtAppContext app;
+    Widget top = WarmHost(app);
+    if (top == nullptr) return 1;
+    kivhost::MenuService menu(top);
+    kivhost::PluginHost host(menu);
+    Listener listener;
+    LoadedLibrary lib;
+    if (mode == "library" && !LoadLibrary(argv[2], host, XtDisplay(top), lib)) return 1;
+    MeasureFirstShow(app, top, mode, lib, listener);
+    if (lib.palette != nullptr && !MeasureClick(XtDisplay(top), *lib.palette, listener)) return 1;
     std::printf("\n");
     return 0;
 }

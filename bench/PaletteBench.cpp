@@ -16,6 +16,7 @@
 #include <kivcolorsrvc/kivcolorsrvc.h>
 
 #include "HostServices.h"
+#include "XtApplication.h"
 #include "XvfbServer.h"
 
 namespace {
@@ -85,14 +86,8 @@ bool PickerShown() {
         if (display.empty()) return false;
         setenv("DISPLAY", display.c_str(), 1);
         XtAppContext app;
-        int argc = 1;
-        char name[] = "bench";
-        char* argv[] = {name, nullptr};
-        Arg size[2];
-        XtSetArg(size[0], XtNwidth, 200);
-        XtSetArg(size[1], XtNheight, 100);
-        Widget top = XtOpenApplication(&app, "Bench", nullptr, 0, &argc, argv, nullptr,
-                                       applicationShellWidgetClass, size, 2);
+        Widget top = kivxsession::OpenApplicationShell(app, "Bench", 200, 100);
+        if (top == nullptr) return false;
         XtRealizeWidget(top);
         static kivhost::MenuService menu(top);
         static kivhost::PluginHost host(menu);

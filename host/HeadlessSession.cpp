@@ -29,18 +29,9 @@ Widget Swatch(Plugin& plugin, int index) {
     return static_cast<Cardinal>(index) < count ? children[index] : nullptr;
 }
 
-}  // namespace
-
-bool RunHeadlessSession(XtAppContext app, Widget top, DemoWindow& window, Plugin& plugin,
-                        const SessionOptions& options, std::string& error) {
-    Display* dpy = XtDisplay(top);
-    kivxsession::XtInput drive(app, dpy);
-    XtSetMultiClickTime(dpy, 1);
-    if (!drive.PumpUntil([&] { return drive.IsOnScreen(top); })) {
-        error = "the main window did not appear";
-        return false;
-    }
-
+// Opens the picker and prints where its dialog came up.
+bool ShowPicker(kivxsession::XtInput& drive, DemoWindow& window, Plugin& plugin,
+                std::string& error) {
     if (!window.PickColor()) {
         error = "the color picker did not open";
         return false;
@@ -54,7 +45,12 @@ bool RunHeadlessSession(XtAppContext app, Widget top, DemoWindow& window, Plugin
     Dimension width = 0, height = 0;
     XtVaGetValues(shell, XtNx, &x, XtNy, &y, XtNwidth, &width, XtNheight, &height, nullptr);
     std::printf("dialog geometry x=%d y=%d width=%u height=%u\n", x, y, width, height);
+    return true;
+}
 
+// Three swatches clicked through real input, each a pick.
+bool ClickSwatches(kivxsession::XtInput& drive, DemoWindow& window, Plugin& plugin,
+                   std::string& error) {
     for (int index : {1, 10, 27}) {
         Widget swatch = Swatch(plugin, index);
         if (swatch == nullptr) {
@@ -68,51 +64,68 @@ bool RunHeadlessSession(XtAppContext app, Widget top, DemoWindow& window, Plugin
             return false;
         }
     }
+    return true;
+}
 
+// Next Color, then the nearest palette color of what the field holds.
+bool UseQueries(DemoWindow& window, std::string& error) {
     window.NextColor();
     char* typed = XmTextFieldGetString(window.NearestField());
     const bool nearestOk = window.ShowNearest(typed != nullptr ? typed : "");
     XtFree(typed);
-    if (!nearestOk) {
-        error = "the nearest-color field did not answer";
+    if (!nearestOk) error = "the nearest-color field did not answer";
+    return nearestOk;
+}
+
+// Rests the pointer on a swatch so that its tool tip is in the picture.
+void ShowToolTip(kivxsession::XtInput& drive, Widget top, Plugin& plugin) {
+    Widget swatch = Swatch(plugin, 20);
+    if (swatch == nullptr) return;
+    Hover(drive, swatch);
+    drive.PumpUntil(
+        [&] {
+            Widget tip = XmToolTipGetLabel(top);
+            return tip != nullptr && drive.IsOnScreen(XtParent(tip));
+        },
+        3000);
+    drive.Settle(200);  // let the tip draw itself
+}
+
+// What a user does with the window manager: the shell follows the window's
+// ConfigureNotify.
+void MoveDialog(kivxsession::XtInput& drive, Widget shell, const SessionOptions& options) {
+    XMoveResizeWindow(XtDisplay(shell), XtWindow(shell), options.moveX, options.moveY,
+                      static_cast<unsigned>(options.moveWidth),
+                      static_cast<unsigned>(options.moveHeight));
+    drive.PumpUntil([&] {
+        Position nx = 0, ny = 0;
+        XtVaGetValues(shell, XtNx, &nx, XtNy, &ny, nullptr);
+        return nx == options.moveX && ny == options.moveY;
+    });
+    drive.Settle(100);
+}
+
+}  // namespace
+
+bool RunHeadlessSession(XtAppContext app, Widget top, DemoWindow& window, Plugin& plugin,
+                        const SessionOptions& options, std::string& error) {
+    Display* dpy = XtDisplay(top);
+    kivxsession::XtInput drive(app, dpy);
+    XtSetMultiClickTime(dpy, 1);
+    if (!drive.PumpUntil([&] { return drive.IsOnScreen(top); })) {
+        error = "the main window did not appear";
         return false;
     }
+    if (!ShowPicker(drive, window, plugin, error) || !ClickSwatches(drive, window, plugin, error) ||
+        !UseQueries(window, error))
+        return false;
     drive.Settle(300);
-
-    // Rest the pointer on a swatch so that its tool tip is in the picture.
-    if (Widget swatch = Swatch(plugin, 20)) {
-        Hover(drive, swatch);
-        drive.PumpUntil(
-            [&] {
-                Widget tip = XmToolTipGetLabel(top);
-                return tip != nullptr && drive.IsOnScreen(XtParent(tip));
-            },
-            3000);
-        drive.Settle(200);  // let the tip draw itself
-    }
-
+    ShowToolTip(drive, top, plugin);
     if (!options.screenshot.empty()) {
-        std::string why;
-        if (!WriteScreenshot(dpy, options.screenshot, why)) {
-            error = why;
-            return false;
-        }
+        if (!WriteScreenshot(dpy, options.screenshot, error)) return false;
         std::printf("screenshot %s\n", options.screenshot.c_str());
     }
-
-    if (options.moveDialog) {
-        // What a user does with the window manager: the shell follows the
-        // window's ConfigureNotify.
-        XMoveResizeWindow(dpy, XtWindow(shell), options.moveX, options.moveY,
-                          static_cast<unsigned>(options.moveWidth),
-                          static_cast<unsigned>(options.moveHeight));
-        drive.PumpUntil([&] {
-            Position nx = 0, ny = 0;
-            XtVaGetValues(shell, XtNx, &nx, XtNy, &ny, nullptr);
-            return nx == options.moveX && ny == options.moveY;
-        });
-        drive.Settle(100);
-    }
+    if (options.moveDialog) MoveDialog(drive, *plugin.shell, options);
     std::fflush(stdout);
     return true;
 }

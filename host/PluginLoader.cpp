@@ -68,8 +68,6 @@ bool LoadPlugin(const std::string& name, Plugin& plugin, std::string& error) {
     p.handle = handle;
     std::string missing;
     Resolve(handle, NKivSymbols::kInitKivPlugin, p.initKivPlugin, missing);
-    Resolve(handle, NKivSymbols::kExecuteKivPlugin, p.executeKivPlugin, missing);
-    Resolve(handle, NKivSymbols::kCloseKivPlugin, p.closeKivPlugin, missing);
     Resolve(handle, NKivSymbols::kColorDlgGetProjectVersion, p.projectVersion, missing);
     Resolve(handle, NKivSymbols::kGetLastErrorMsg, p.lastErrorMsg, missing);
     Resolve(handle, NKivSymbols::kColorDlgInstance, p.dialogInstance, missing);

@@ -1,5 +1,5 @@
 // Loads the color picker plug-in the way a host does: dlopen by path, then
-// the entry points and the few other exported names the demo uses.
+// the entry point and the few other exported names the demo uses.
 #ifndef KIV_HOST_PLUGINLOADER_H
 #define KIV_HOST_PLUGINLOADER_H
 
@@ -14,8 +14,6 @@ namespace kivhost {
 struct Plugin {
     void* handle = nullptr;
     int (*initKivPlugin)(const char*, void*, void*) = nullptr;
-    void (*executeKivPlugin)(int, void*) = nullptr;
-    void (*closeKivPlugin)() = nullptr;
     const char* (*projectVersion)() = nullptr;
     const char* (*lastErrorMsg)() = nullptr;
     NSimpleColorDlg::IColorDlg* (*dialogInstance)() = nullptr;

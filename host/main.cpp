@@ -102,13 +102,10 @@ bool UsePrivateDefaults(std::string& error) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    kivhost::DemoOptions options;
-    std::string error;
-    const kivhost::OptionsResult parsed = kivhost::TakeDemoOptions(argc, argv, options, error);
-    if (options.plugin.empty()) options.plugin = kivhost::DefaultPluginPath();
+// Acts on what the options say before any display is opened: help,
+// version, mistakes. Returns the exit status, or -1 to run.
+int ActOnOptions(kivhost::OptionsResult parsed, const kivhost::DemoOptions& options,
+                 const std::string& error) {
     switch (parsed) {
         case kivhost::OptionsResult::kHelp:
             std::fputs(kivhost::kDemoUsage, stdout);
@@ -125,24 +122,31 @@ int main(int argc, char** argv) {
         std::fputs("kivcolor-demo: --screenshot and --move-dialog need --headless\n", stderr);
         return 2;
     }
+    return -1;
+}
 
+// Where the geometry is kept, and for a headless run its private server.
+void PrepareSession(const kivhost::DemoOptions& options) {
+    std::string error;
     if (!options.defaults.empty()) {
         kivhost::SetXdefaultsPath(options.defaults);
     } else if (options.headless && !UsePrivateDefaults(error)) {
         std::fprintf(stderr, "kivcolor-demo: %s\n", error.c_str());
-        return 1;
+        Quit(1);
     }
-    if (options.headless) {
-        const std::string display = g_xvfb.Start(error, "960x400x24");
-        if (display.empty()) {
-            std::fprintf(stderr, "kivcolor-demo: cannot start Xvfb: %s\n", error.c_str());
-            Quit(1);
-        }
-        setenv("DISPLAY", display.c_str(), 1);
+    if (!options.headless) return;
+    const std::string display = g_xvfb.Start(error, "960x400x24");
+    if (display.empty()) {
+        std::fprintf(stderr, "kivcolor-demo: cannot start Xvfb: %s\n", error.c_str());
+        Quit(1);
     }
+    setenv("DISPLAY", display.c_str(), 1);
+}
 
+// The application's top-level shell; what Xt leaves of the command line is
+// a mistake.
+Widget OpenApplication(XtAppContext& app, int& argc, char** argv) {
     XtSetLanguageProc(nullptr, nullptr, nullptr);
-    XtAppContext app;
     // Tool tips are read from the root-most shell.
     Arg args[3];
     Cardinal n = 0;
@@ -158,19 +162,40 @@ int main(int argc, char** argv) {
                      argv[1]);
         Quit(2);
     }
-    CatchQuitSignals(app);
+    return top;
+}
 
-    if (!kivhost::LoadPlugin(options.plugin, g_plugin, error)) {
+// Loads the plug-in and initialises it with the program's plug-in host.
+void StartPlugin(const std::string& path, kivhost::PluginHost& host) {
+    std::string error;
+    if (!kivhost::LoadPlugin(path, g_plugin, error)) {
         std::fprintf(stderr, "kivcolor-demo: %s\n", error.c_str());
         Quit(1);
     }
-    kivhost::MenuService menu(top);
-    kivhost::PluginHost host(menu);
     const int init = g_plugin.initKivPlugin("kivcolor-demo", nullptr, &host);
     if (init != 0) {
         std::fprintf(stderr, "kivcolor-demo: the plug-in did not initialise (%d)\n", init);
         Quit(1);
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kivhost::DemoOptions options;
+    std::string error;
+    const kivhost::OptionsResult parsed = kivhost::TakeDemoOptions(argc, argv, options, error);
+    if (options.plugin.empty()) options.plugin = kivhost::DefaultPluginPath();
+    const int status = ActOnOptions(parsed, options, error);
+    if (status >= 0) return status;
+    PrepareSession(options);
+
+    XtAppContext app;
+    Widget top = OpenApplication(app, argc, argv);
+    CatchQuitSignals(app);
+    kivhost::MenuService menu(top);
+    kivhost::PluginHost host(menu);
+    StartPlugin(options.plugin, host);
 
     kivhost::DemoWindow window(top, g_plugin, host, QuitNormally);
     Atom deleteWindow = XmInternAtom(XtDisplay(top), const_cast<char*>("WM_DELETE_WINDOW"), False);

@@ -32,9 +32,12 @@ if $quick; then
 fi
 
 step "tests under valgrind"
+# Every test runs with --error-exitcode: an invalid access or a definitely
+# lost block fails it, so a passing run is the verdict.
 ctest --test-dir "$out/main" -T memcheck -j "$jobs" -LE novalgrind --output-on-failure \
     >"$out/memcheck.log" 2>&1 || { tail -60 "$out/memcheck.log"; exit 1; }
-tail -3 "$out/memcheck.log"
+grep -E '^[0-9]+% tests passed' "$out/memcheck.log"
+echo "valgrind: no invalid access and no definitely lost block in any test (log: $out/memcheck.log)"
 
 step "build and tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$out/asan" -DCMAKE_BUILD_TYPE=Debug -DKIV_WERROR=ON -DKIV_SANITIZE=ON \

@@ -105,8 +105,6 @@ TEST_F(DemoHost, DialogGeometryPersistsAcrossRunsAndKeepsOtherResources) {
 }
 
 // Positions from a larger monitor and numbers beyond 16 bits come back on
-// this 880x400 screen, whole.
-// Positions from a larger monitor and numbers beyond 16 bits come back on
 // this 960x400 screen, whole.
 TEST_F(DemoHost, ARestoredGeometryIsKeptOnTheScreen) {
     std::ofstream(defaults) << "vorbenix.ColorDialog.x: 40000\nvorbenix.ColorDialog.y: -500\n"

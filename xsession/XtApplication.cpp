@@ -1,0 +1,25 @@
+#include "XtApplication.h"
+
+#include <X11/Shell.h>
+#include <X11/StringDefs.h>
+
+namespace kivxsession {
+
+Widget OpenApplicationShell(XtAppContext& app, const char* appClass, Dimension width,
+                            Dimension height) {
+    int argc = 1;
+    char name[] = "kivbench";
+    char* argv[] = {name, nullptr};
+    Arg args[2];
+    Cardinal n = 0;
+    XtSetArg(args[n], XtNwidth, width), ++n;
+    XtSetArg(args[n], XtNheight, height), ++n;
+    // XtOpenApplication exits when it cannot open the display; ask first.
+    Display* probe = XOpenDisplay(nullptr);
+    if (probe == nullptr) return nullptr;
+    XCloseDisplay(probe);
+    return XtOpenApplication(&app, appClass, nullptr, 0, &argc, argv, nullptr,
+                             applicationShellWidgetClass, args, n);
+}
+
+}  // namespace kivxsession

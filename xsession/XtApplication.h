@@ -1,0 +1,18 @@
+// Opening an Xt application the way the benchmarks' small hosts do: the
+// display named by $DISPLAY, a sized application shell, nothing realized.
+#ifndef KIV_XSESSION_XTAPPLICATION_H
+#define KIV_XSESSION_XTAPPLICATION_H
+
+#include <X11/Intrinsic.h>
+
+namespace kivxsession {
+
+// The top-level application shell of a new application of class
+// `appClass`, `width` by `height`, not yet realized; nullptr when the
+// display cannot be opened.
+Widget OpenApplicationShell(XtAppContext& app, const char* appClass, Dimension width,
+                            Dimension height);
+
+}  // namespace kivxsession
+
+#endif  // KIV_XSESSION_XTAPPLICATION_H
