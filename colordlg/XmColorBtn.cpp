@@ -61,6 +61,74 @@ void ComponentToHex(short component, char out[5]) {
     *NKivText::AppendHex(out, low16, 4) = '\0';
 }
 
+// What a swatch pixmap must match to be drawn in its button: the button's
+// screen, its depth and colormap, and the visual of its shell (the nearest
+// shell that names one; otherwise the screen's default).
+struct DrawTarget {
+    Screen* screen = nullptr;
+    Visual* visual = nullptr;
+    Colormap colormap = None;
+    int depth = 0;
+    bool IsScreenDefault() const {
+        return screen == DefaultScreenOfDisplay(DisplayOfScreen(screen)) &&
+               visual == DefaultVisualOfScreen(screen) &&
+               colormap == DefaultColormapOfScreen(screen) && depth == DefaultDepthOfScreen(screen);
+    }
+};
+
+DrawTarget DrawTargetOf(Widget button) {
+    DrawTarget target;
+    target.screen = XtScreen(button);
+    Colormap colormap = None;
+    Cardinal depth = 0;
+    XtVaGetValues(button, XmNcolormap, &colormap, XmNdepth, &depth, nullptr);
+    target.colormap = colormap;
+    target.depth = static_cast<int>(depth);
+    for (Widget w = button; w != nullptr && target.visual == nullptr; w = XtParent(w)) {
+        if (!XtIsShell(w)) continue;
+        Visual* visual = nullptr;
+        XtVaGetValues(w, XmNvisual, &visual, nullptr);
+        target.visual = visual;
+    }
+    if (target.visual == nullptr) target.visual = DefaultVisualOfScreen(target.screen);
+    return target;
+}
+
+// Makes the swatch pixmap for `target`. On the display's default screen with
+// its default visual, depth and colormap this is the plain call with no
+// attributes; elsewhere libXpm is told the visual, colormap and depth, and
+// the root of the button's screen stands for the screen. Where the colormap
+// cannot give the color exactly (a full 8-bit colormap), the closest cell it
+// has is taken, so that every swatch keeps its pixmap and size.
+int CreateSwatchPixmap(Display* display, const DrawTarget& target, char** xpm, Pixmap* swatch) {
+    const Window root = RootWindowOfScreen(target.screen);
+    XpmAttributes attributes{};
+    if (target.IsScreenDefault()) {
+        const int status = XpmCreatePixmapFromData(display, root, xpm, swatch, nullptr, nullptr);
+        if (status != XpmColorFailed) return status;
+    } else {
+        attributes.valuemask = XpmVisual | XpmColormap | XpmDepth;
+        attributes.visual = target.visual;
+        attributes.colormap = target.colormap;
+        attributes.depth = static_cast<unsigned>(target.depth);
+        const int status =
+            XpmCreatePixmapFromData(display, root, xpm, swatch, nullptr, &attributes);
+        XpmFreeAttributes(&attributes);
+        if (status != XpmColorFailed) return status;
+        attributes = XpmAttributes{};
+        attributes.valuemask = XpmVisual | XpmColormap | XpmDepth;
+        attributes.visual = target.visual;
+        attributes.colormap = target.colormap;
+        attributes.depth = static_cast<unsigned>(target.depth);
+    }
+    attributes.valuemask |= XpmCloseness;
+    attributes.closeness = 65535;
+    *swatch = None;
+    const int status = XpmCreatePixmapFromData(display, root, xpm, swatch, nullptr, &attributes);
+    XpmFreeAttributes(&attributes);
+    return status;
+}
+
 // "20 20 1 1": width, height, one color, one character per pixel.
 static_assert(CXmColorBtn::kSwatchSize == 20, "the XPM header below spells the swatch size");
 constexpr char kXpmHeader[] = "20 20 1 1";
@@ -77,12 +145,15 @@ CXmColorBtn::CXmColorBtn()
       callback(nullptr) {}
 
 // Motif's label notes the size and depth of a pixmap it is given in its
-// pixmap cache, under the pixmap's id, and keeps that entry until it is told
-// the pixmap is gone; XmDestroyPixmap removes such an entry without freeing
-// the pixmap, which remains this button's to free.
+// pixmap cache, under the pixmap's id and screen, and keeps that entry until
+// it is told the pixmap is gone; XmDestroyPixmap removes such an entry
+// without freeing the pixmap, which remains this button's to free. The
+// button may be gone by now, so every screen is told (a screen without the
+// entry ignores it).
 CXmColorBtn::~CXmColorBtn() {
     if (pixmap == XmUNSPECIFIED_PIXMAP) return;
-    XmDestroyPixmap(DefaultScreenOfDisplay(display), pixmap);
+    for (int i = 0; i < ScreenCount(display); ++i)
+        XmDestroyPixmap(ScreenOfDisplay(display, i), pixmap);
     XFreePixmap(display, pixmap);
 }
 
@@ -120,8 +191,7 @@ int CXmColorBtn::CreateBtn(Widget parent, sNEIGHBORS& neighbors,
     // A pixmap that libXpm did not create is never recorded, so that the
     // destructor frees only ids that a creation produced.
     Pixmap swatch = XmUNSPECIFIED_PIXMAP;
-    const int status = XpmCreatePixmapFromData(display, RootWindow(display, DefaultScreen(display)),
-                                               xpm, &swatch, nullptr, nullptr);
+    const int status = CreateSwatchPixmap(display, DrawTargetOf(pushButton), xpm, &swatch);
     if (status < XpmSuccess || swatch == None) swatch = XmUNSPECIFIED_PIXMAP;
 
     Arg label[1];

@@ -13,7 +13,7 @@ if [ "${1:-demo}" = test ]; then
         sed 's/^Build-Depends://; /^[A-Z]/d; s/([^)]*)//g; s/,/ /g; s/debhelper-compat/debhelper/')
     packages="$packages googletest libgtest-dev valgrind clang libclang-rt-14-dev clang-format \
         pkg-config libbenchmark-dev openbox twm build-essential dpkg-dev fakeroot lintian abigail-tools \
-        git man-db $build_deps"
+        git man-db stress-ng $build_deps"
 fi
 missing=""
 for p in $packages; do

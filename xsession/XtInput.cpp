@@ -33,7 +33,7 @@ Rect XtInput::RootGeometry(Widget w) {
     XWindowAttributes attrs;
     XGetWindowAttributes(dpy_, win, &attrs);
     Window child;
-    XTranslateCoordinates(dpy_, win, DefaultRootWindow(dpy_), 0, 0, &r.x, &r.y, &child);
+    XTranslateCoordinates(dpy_, win, attrs.root, 0, 0, &r.x, &r.y, &child);
     r.width = static_cast<unsigned>(attrs.width);
     r.height = static_cast<unsigned>(attrs.height);
     return r;
@@ -46,13 +46,23 @@ bool XtInput::IsOnScreen(Widget w) {
     return attrs.map_state == IsViewable;
 }
 
-void XtInput::MovePointer(int x, int y) {
-    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
+void XtInput::MovePointer(int x, int y, int screen) {
+    if (screen < 0) screen = DefaultScreen(dpy_);
+    // XTest moves the pointer within its present screen only: a warp takes
+    // it to another screen first.
+    Window root = None, child = None;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned mask = 0;
+    XQueryPointer(dpy_, RootWindow(dpy_, screen), &root, &child, &rootX, &rootY, &winX, &winY,
+                  &mask);
+    if (root != RootWindow(dpy_, screen))
+        XWarpPointer(dpy_, None, RootWindow(dpy_, screen), 0, 0, 0, 0, x, y);
+    XTestFakeMotionEvent(dpy_, screen, x, y, CurrentTime);
     XSync(dpy_, False);
 }
 
-void XtInput::ClickAt(int x, int y) {
-    MovePointer(x, y);
+void XtInput::ClickAt(int x, int y, int screen) {
+    MovePointer(x, y, screen);
     XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
     XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
     XSync(dpy_, False);
@@ -60,7 +70,7 @@ void XtInput::ClickAt(int x, int y) {
 
 void XtInput::Click(Widget w) {
     const Rect r = RootGeometry(w);
-    ClickAt(r.CenterX(), r.CenterY());
+    ClickAt(r.CenterX(), r.CenterY(), XScreenNumberOfScreen(XtScreen(w)));
 }
 
 }  // namespace kivxsession

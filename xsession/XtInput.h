@@ -36,13 +36,15 @@ class XtInput {
         PumpUntil([] { return false; }, ms);
     }
 
-    // The widget's window in root coordinates, asked of the server.
+    // The widget's window in the coordinates of its screen's root, asked of
+    // the server.
     Rect RootGeometry(Widget w);
     bool IsOnScreen(Widget w);
 
-    void MovePointer(int x, int y);
+    // Root positions are on `screen`, the display's default one unless given.
+    void MovePointer(int x, int y, int screen = -1);
     // Press and release button 1 at a root position, or at the centre of `w`.
-    void ClickAt(int x, int y);
+    void ClickAt(int x, int y, int screen = -1);
     void Click(Widget w);
 
   protected:

@@ -17,6 +17,10 @@
 namespace kivxsession {
 
 std::string XvfbServer::Start(std::string& error, const char* screen) {
+    return Start(error, std::vector<std::string>{screen});
+}
+
+std::string XvfbServer::Start(std::string& error, const std::vector<std::string>& screens) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         error = std::strerror(errno);
@@ -45,8 +49,14 @@ std::string XvfbServer::Start(std::string& error, const char* screen) {
         if (xvfb == nullptr) xvfb = "Xvfb";
         // Access control stays on: only local clients (the host list the
         // server starts with) reach it, and no TCP port is opened.
-        execlp(xvfb, xvfb, "-displayfd", fdText.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        std::vector<std::string> args{xvfb, "-displayfd", fdText};
+        for (std::size_t i = 0; i < screens.size(); ++i)
+            args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
+        args.insert(args.end(), {"-nolisten", "tcp", "-noreset"});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        execvp(xvfb, argv.data());
         _exit(127);
     }
     close(fds[1]);

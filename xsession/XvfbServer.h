@@ -6,6 +6,7 @@
 #define KIV_XSESSION_XVFBSERVER_H
 
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -21,6 +22,8 @@ class XvfbServer {
     // Starts the server with one screen of `screen` (WxHxDEPTH) and returns
     // its display name (":N"), or "" with `error` set.
     std::string Start(std::string& error, const char* screen = "1280x1024x24");
+    // The same with one screen for each entry, numbered in order.
+    std::string Start(std::string& error, const std::vector<std::string>& screens);
     void Stop();
 
     const std::string& DisplayName() const { return display_; }

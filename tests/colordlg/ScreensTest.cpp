@@ -1,0 +1,174 @@
+// The dialog on displays beyond one default 24-bit screen: a parent on the
+// display's other screen (of the same or another depth), a host shell with
+// an ARGB visual, 16-bit and 8-bit servers. Each case runs on a server of
+// its own and keeps Xlib's default error handler, so that any X error ends
+// the process, as it would end a host. Every swatch must show the pixel the
+// colormap gives for its color, and every click must pick it.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <X11/Shell.h>
+#include <X11/Xutil.h>
+#include <Xm/Xm.h>
+
+#include <kivcolorsrvc/ColorDlg.h>
+
+#include "DialogWidgets.h"
+#include "Palette.h"
+#include "Recorders.h"
+#include "XtInput.h"
+#include "XvfbServer.h"
+
+namespace {
+
+struct ScreenCase {
+    const char* name;
+    std::vector<std::string> screens;
+    int displayScreen;  // the screen in the display name (":N.s")
+    int shellScreen;    // the screen the host's shell is on
+    bool argbShell;     // the host's shell uses a 32-bit TrueColor visual
+    int freeCells;      // on PseudoColor: the colormap filled up to these (-1: as it is)
+};
+
+const ScreenCase kCases[] = {
+    {"ShellOnTheSecondScreen", {"640x480x24", "640x480x24"}, 0, 1, false, -1},
+    {"ShellOnTheFirstScreenOfDisplayDotOne", {"640x480x24", "640x480x24"}, 1, 0, false, -1},
+    {"ShellOnASecondScreenOfOtherDepth", {"640x480x24", "640x480x16"}, 0, 1, false, -1},
+    {"ShellWithAnArgbVisual", {"640x480x24"}, 0, 0, true, -1},
+    {"Depth16", {"640x480x16"}, 0, 0, false, -1},
+    {"Depth8PseudoColor", {"640x480x8"}, 0, 0, false, -1},
+    {"Depth8WithFiveCellsFree", {"640x480x8"}, 0, 0, false, 5},
+    {"Depth8WithTheColormapFull", {"640x480x8"}, 0, 0, false, 0},
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Screens : public testing::TestWithParam<ScreenCase> {
+  protected:
+    void SetUp() override {
+        const ScreenCase& c = GetParam();
+        std::string error;
+        const std::string display = server_.Start(error, c.screens);
+        ASSERT_FALSE(display.empty()) << error;
+        XtToolkitInitialize();
+        app_ = XtCreateApplicationContext();
+        int argc = 1;
+        char name[] = "kivscreens";
+        char* argv[] = {name, nullptr};
+        const std::string name_ = display + "." + std::to_string(c.displayScreen);
+        dpy_ = XtOpenDisplay(app_, name_.c_str(), name, "KivScreens", nullptr, 0, &argc, argv);
+        ASSERT_NE(dpy_, nullptr) << name_;
+        Screen* screen = ScreenOfDisplay(dpy_, c.shellScreen);
+        Arg args[6];
+        Cardinal n = 0;
+        XtSetArg(args[n], XmNscreen, screen), ++n;
+        XtSetArg(args[n], XmNwidth, 200), ++n;
+        XtSetArg(args[n], XmNheight, 100), ++n;
+        if (c.argbShell) {
+            XVisualInfo info;
+            ASSERT_TRUE(XMatchVisualInfo(dpy_, c.shellScreen, 32, TrueColor, &info))
+                << "no 32-bit TrueColor visual";
+            const Colormap colormap =
+                XCreateColormap(dpy_, RootWindowOfScreen(screen), info.visual, AllocNone);
+            XtSetArg(args[n], XmNvisual, info.visual), ++n;
+            XtSetArg(args[n], XmNdepth, 32), ++n;
+            XtSetArg(args[n], XmNcolormap, colormap), ++n;
+        }
+        top_ = XtAppCreateShell(name, "KivScreens", applicationShellWidgetClass, dpy_, args, n);
+        XtRealizeWidget(top_);
+        input_ = kivxsession::XtInput(app_, dpy_);
+        ASSERT_TRUE(input_.PumpUntil([&] { return input_.IsOnScreen(top_); }));
+    }
+
+    // Takes the default colormap's free cells, as other programs on an
+    // 8-bit display do, leaving `left` of them; they hold a dark grey.
+    void FillColormap(int left) {
+        const Colormap colormap = DefaultColormap(dpy_, GetParam().shellScreen);
+        std::vector<unsigned long> taken;
+        unsigned long pixel = 0;
+        while (XAllocColorCells(dpy_, colormap, False, nullptr, 0, &pixel, 1)) taken.push_back(pixel);
+        for (int i = 0; i < left && !taken.empty(); ++i) {
+            XFreeColors(dpy_, colormap, &taken.back(), 1, 0);
+            taken.pop_back();
+        }
+        for (unsigned long p : taken) {
+            XColor grey{p, 0x3000, 0x3000, 0x3000, DoRed | DoGreen | DoBlue, 0};
+            XStoreColor(dpy_, colormap, &grey);
+        }
+        XSync(dpy_, False);
+    }
+
+    // The pixel the swatch's colormap gives for palette color `index`.
+    unsigned long ExpectedPixel(Widget swatch, int index) {
+        Colormap colormap = None;
+        XtVaGetValues(swatch, XmNcolormap, &colormap, nullptr);
+        XColor color{};
+        color.red = static_cast<unsigned short>(kivtest::kPalette[index].red * 257);
+        color.green = static_cast<unsigned short>(kivtest::kPalette[index].green * 257);
+        color.blue = static_cast<unsigned short>(kivtest::kPalette[index].blue * 257);
+        if (!XAllocColor(dpy_, colormap, &color)) return ~0ul;
+        XFreeColors(dpy_, colormap, &color.pixel, 1, 0);
+        return color.pixel;
+    }
+
+    unsigned long PixelAtCenter(Widget w) {
+        XWindowAttributes a;
+        XGetWindowAttributes(dpy_, XtWindow(w), &a);
+        XImage* image = XGetImage(dpy_, XtWindow(w), a.width / 2, a.height / 2, 1, 1, AllPlanes,
+                                  ZPixmap);
+        if (image == nullptr) return ~0ul;
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return pixel;
+    }
+
+    kivxsession::XvfbServer server_;
+    XtAppContext app_ = nullptr;
+    Display* dpy_ = nullptr;
+    Widget top_ = nullptr;
+    kivxsession::XtInput input_;
+};
+
+TEST_P(Screens, EverySwatchShowsItsColorAndPicksIt) {
+    const bool exact = GetParam().freeCells < 0;
+    if (!exact) FillColormap(GetParam().freeCells);
+    kivtest::BtnClickRecorder listener;
+    ASSERT_EQ(ColorDlg_ShowDialog(top_, &listener), 0);
+    ASSERT_TRUE(input_.PumpUntil([&] { return input_.IsOnScreen(wColorDlg_Shell); }));
+    input_.Settle(100);  // the expose events drawn
+
+    const std::vector<Widget> swatches = kivtest::Children(wColorDlg_PaletteForm);
+    ASSERT_EQ(swatches.size(), 32u);
+    Dimension width0 = 0, height0 = 0;
+    XtVaGetValues(swatches[0], XmNwidth, &width0, XmNheight, &height0, nullptr);
+    for (int i = 0; i < 32; ++i) {
+        EXPECT_NE(kivtest::LabelPixmapOf(swatches[i]), XmUNSPECIFIED_PIXMAP) << i;
+        Dimension width = 0, height = 0;
+        XtVaGetValues(swatches[i], XmNwidth, &width, XmNheight, &height, nullptr);
+        EXPECT_EQ(width, width0) << i;
+        EXPECT_EQ(height, height0) << i;
+        // A full colormap gives the closest cell it has: the swatch shows
+        // some pixel, which is all that can be said.
+        if (exact) {
+            EXPECT_EQ(PixelAtCenter(swatches[i]), ExpectedPixel(swatches[i], i)) << "swatch " << i;
+        }
+    }
+    for (int i = 0; i < 32; ++i) {
+        input_.Click(swatches[i]);
+        ASSERT_TRUE(input_.PumpUntil([&] { return listener.clicks.size() == size_t(i + 1); }))
+            << "swatch " << i;
+        EXPECT_TRUE(kivtest::SameColor(listener.clicks[i].color, kivtest::kPalette[i])) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, Screens, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ScreenCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+}  // namespace
