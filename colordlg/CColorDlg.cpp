@@ -40,10 +40,11 @@ namespace {
 
 // Before the first nearest-color or next-color request, has the module build
 // the dialog without showing it; the status stays in the module's record.
-// The module's listener is left alone, so a dialog shown through the plain
-// functions keeps delivering its clicks.
+// When the dialog was destroyed since (the module is unbuilt again), it is
+// built anew. The module's listener is left alone, so a dialog shown
+// through the plain functions keeps delivering its clicks.
 void BuildOnce(bool& shown, Widget parent) {
-    if (shown) return;
+    if (shown && !NColorDlg::g_dialogForgotten) return;
     ColorDlg_BuildDialog(parent);
     shown = true;
 }

@@ -31,6 +31,7 @@ int g_nextColor = 1;
 namespace NColorDlg {
 bool g_firstShow = true;
 bool g_geometryRestored = false;
+bool g_dialogForgotten = false;
 }  // namespace NColorDlg
 
 using NColorDlg::g_firstShow;
@@ -57,6 +58,7 @@ int ColorDlg_BuildDialog(Widget parent) {
     if (!ColorDlg_AcceptParent(parent)) return kColorDlgErrInvalidParent;
     create_wColorDlg_Shell(parent);
     g_firstShow = false;
+    NColorDlg::g_dialogForgotten = false;
     if (ColorDlg_Initialize() != 0) return g_colorDlgXmState.lastError;
     g_colorDlgXmState.initialized = true;
     return 0;

@@ -10,6 +10,7 @@
 
 #include <kivcolorsrvc/XmColorBtn.h>
 
+#include "colordlg/SwatchPixmaps.h"
 #include "common/Digits.h"
 
 using NColorDlg::g_colorDlgXmState;
@@ -102,6 +103,8 @@ int ColorDlg_Initialize() {
     if (state.buttons == nullptr)
         return ColorDlg_RecordError(kColorDlgErrAllocation, kErrTextAllocation);
 
+    // The swatch pixmaps are the module's, kept for the hosts that hold them.
+    NColorDlg::KeepSwatches(true);
     for (int j = 0; j < state.buttonCount; ++j) {
         CXmColorBtn& button = state.buttons[j];
         button(&state);
@@ -117,6 +120,7 @@ int ColorDlg_Initialize() {
         // A single button's failure is not reported; it stays without a widget.
         button.CreateBtn(wColorDlg_PaletteForm, neighbors, g_colorDlgPalette[j]);
     }
+    NColorDlg::KeepSwatches(false);
     // Set apart from the creation, whose argument lists stay as they are.
     ColorDlg_SetToolTips();
     return 0;

@@ -1,9 +1,10 @@
 // How the dialog ends when the host, not the library, ends it: its shell
 // destroyed (with its parent, or on its own after a window manager close
 // with XmDESTROY), its display closed, or the library unloaded while it
-// exists. In each case the geometry is saved while the shell still exists,
-// the swatch pixmaps are freed while the display is still open, and the
-// widget variables are cleared, so that nothing gone is touched later.
+// exists. In each case the geometry is saved while the shell still exists
+// and the widget variables are cleared, so that nothing gone is touched
+// later. The swatch pixmaps stay while a host may hold them: they go with
+// their display, or with the library.
 #include "colordlg/ColorDlgP.h"
 
 #include <X11/StringDefs.h>
@@ -12,6 +13,8 @@
 #include <Xm/Xm.h>
 
 #include <kivcolorsrvc/XmColorBtn.h>
+
+#include "colordlg/SwatchPixmaps.h"
 
 using NColorDlg::g_colorDlgXmState;
 
@@ -80,8 +83,9 @@ void DetachCallbacks() {
     }
 }
 
-// Back to the unbuilt state: geometry saved once, pixmaps freed, widgets
-// forgotten. The next show builds the dialog again and restores its geometry.
+// Back to the unbuilt state: geometry saved once, buttons and widgets
+// forgotten (the kept swatch pixmaps stay). The next show builds the dialog
+// again, with the same pixmaps on the same screen, and restores its geometry.
 void ForgetDialog() {
     NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
     DropXftDrawContexts();
@@ -94,6 +98,7 @@ void ForgetDialog() {
     wColorDlg_MainForm = nullptr;
     wColorDlg_PaletteForm = nullptr;
     NColorDlg::g_firstShow = true;
+    NColorDlg::g_dialogForgotten = true;
 }
 
 // Xt calls every destroy callback of a tree before it destroys any widget of
@@ -112,6 +117,7 @@ void OnDisplayClosing(Widget hooks, XtPointer /*clientData*/, XtPointer /*callDa
         DetachCallbacks();
         ForgetDialog();
     }
+    NColorDlg::FreeKeptSwatches(display);
 }
 
 // Takes down a tool tip that is on screen, as leaving its swatch would. A

@@ -14,6 +14,9 @@ extern CColorDlgXmState g_colorDlgXmState;
 extern bool g_firstShow;
 // Set once the host restored the geometry of the dialog now built.
 extern bool g_geometryRestored;
+// Set when a built dialog went away (its shell destroyed, its display
+// closed) until the next build: the dialog object then builds again.
+extern bool g_dialogForgotten;
 
 }  // namespace NColorDlg
 

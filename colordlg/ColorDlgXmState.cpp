@@ -6,6 +6,7 @@
 
 #include <kivcolorsrvc/XmColorBtn.h>
 
+#include "colordlg/SwatchPixmaps.h"
 #include "common/StaticInitOrder.h"
 
 namespace NColorDlg {
@@ -24,12 +25,14 @@ CColorDlgXmState::CColorDlgXmState()
       lastErrorMsg() {}
 
 // Unloaded while the dialog exists: its shell goes first, so that no widget
-// is left showing a pixmap that is freed next.
+// is left showing a pixmap that is freed next. The swatch pixmaps, which
+// hosts may hold until now, go last.
 CColorDlgXmState::~CColorDlgXmState() {
     ColorDlg_ReleaseDialog();
-    // delete[] destroys the elements from the last to the first; each frees its pixmap.
+    // delete[] destroys the elements from the last to the first.
     delete[] buttons;
     buttons = nullptr;
+    FreeKeptSwatches(nullptr);
 }
 
 void CColorDlgXmState::OnClickColorBtn(const NColorTypes::sRGBCOLOR& color, unsigned long pixmap) {

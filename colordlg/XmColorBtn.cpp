@@ -11,6 +11,7 @@
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
+#include "colordlg/SwatchPixmaps.h"
 #include "common/Digits.h"
 #include "common/NoThrowText.h"
 
@@ -61,71 +62,45 @@ void ComponentToHex(short component, char out[5]) {
     *NKivText::AppendHex(out, low16, 4) = '\0';
 }
 
-// What a swatch pixmap must match to be drawn in its button: the button's
-// screen, its depth and colormap, and the visual of its shell (the nearest
-// shell that names one; otherwise the screen's default).
-struct DrawTarget {
-    Screen* screen = nullptr;
-    Visual* visual = nullptr;
-    Colormap colormap = None;
-    int depth = 0;
-    bool IsScreenDefault() const {
-        return screen == DefaultScreenOfDisplay(DisplayOfScreen(screen)) &&
-               visual == DefaultVisualOfScreen(screen) &&
-               colormap == DefaultColormapOfScreen(screen) && depth == DefaultDepthOfScreen(screen);
-    }
-};
-
-DrawTarget DrawTargetOf(Widget button) {
-    DrawTarget target;
-    target.screen = XtScreen(button);
-    Colormap colormap = None;
-    Cardinal depth = 0;
-    XtVaGetValues(button, XmNcolormap, &colormap, XmNdepth, &depth, nullptr);
-    target.colormap = colormap;
-    target.depth = static_cast<int>(depth);
-    for (Widget w = button; w != nullptr && target.visual == nullptr; w = XtParent(w)) {
-        if (!XtIsShell(w)) continue;
-        Visual* visual = nullptr;
-        XtVaGetValues(w, XmNvisual, &visual, nullptr);
-        target.visual = visual;
-    }
-    if (target.visual == nullptr) target.visual = DefaultVisualOfScreen(target.screen);
-    return target;
-}
+using NColorDlg::SwatchTarget;
 
 // Makes the swatch pixmap for `target`. On the display's default screen with
 // its default visual, depth and colormap this is the plain call with no
 // attributes; elsewhere libXpm is told the visual, colormap and depth, and
-// the root of the button's screen stands for the screen. Where the colormap
-// cannot give the color exactly (a full 8-bit colormap), the closest cell it
-// has is taken, so that every swatch keeps its pixmap and size.
-int CreateSwatchPixmap(Display* display, const DrawTarget& target, char** xpm, Pixmap* swatch) {
+// the root of the button's screen stands for the screen. A colormap whose
+// cells are allocated one by one reports the cell it gave, so that it can be
+// given back with the pixmap. Where the colormap cannot give the color
+// exactly (a full 8-bit colormap), the closest cell it has is taken, so that
+// every swatch keeps its pixmap and size.
+int CreateSwatchPixmap(const SwatchTarget& target, char** xpm, Pixmap* swatch, bool& hasCell,
+                       unsigned long& cell) {
     const Window root = RootWindowOfScreen(target.screen);
-    XpmAttributes attributes{};
-    if (target.IsScreenDefault()) {
-        const int status = XpmCreatePixmapFromData(display, root, xpm, swatch, nullptr, nullptr);
-        if (status != XpmColorFailed) return status;
-    } else {
+    const bool plain = target.IsScreenDefault() && !target.HasWritableColormap();
+    int status = XpmColorFailed;
+    for (int attempt = 0; attempt < 2 && status == XpmColorFailed; ++attempt) {
+        *swatch = None;
+        if (plain && attempt == 0) {
+            status = XpmCreatePixmapFromData(target.display, root, xpm, swatch, nullptr, nullptr);
+            continue;
+        }
+        XpmAttributes attributes{};
         attributes.valuemask = XpmVisual | XpmColormap | XpmDepth;
         attributes.visual = target.visual;
         attributes.colormap = target.colormap;
         attributes.depth = static_cast<unsigned>(target.depth);
-        const int status =
-            XpmCreatePixmapFromData(display, root, xpm, swatch, nullptr, &attributes);
+        if (target.HasWritableColormap()) attributes.valuemask |= XpmReturnAllocPixels;
+        if (attempt == 1) {
+            attributes.valuemask |= XpmCloseness;
+            attributes.closeness = 65535;
+        }
+        status = XpmCreatePixmapFromData(target.display, root, xpm, swatch, nullptr, &attributes);
+        if (status >= XpmSuccess && (attributes.valuemask & XpmReturnAllocPixels) &&
+            attributes.nalloc_pixels > 0) {
+            hasCell = true;
+            cell = attributes.alloc_pixels[0];
+        }
         XpmFreeAttributes(&attributes);
-        if (status != XpmColorFailed) return status;
-        attributes = XpmAttributes{};
-        attributes.valuemask = XpmVisual | XpmColormap | XpmDepth;
-        attributes.visual = target.visual;
-        attributes.colormap = target.colormap;
-        attributes.depth = static_cast<unsigned>(target.depth);
     }
-    attributes.valuemask |= XpmCloseness;
-    attributes.closeness = 65535;
-    *swatch = None;
-    const int status = XpmCreatePixmapFromData(display, root, xpm, swatch, nullptr, &attributes);
-    XpmFreeAttributes(&attributes);
     return status;
 }
 
@@ -151,7 +126,7 @@ CXmColorBtn::CXmColorBtn()
 // button may be gone by now, so every screen is told (a screen without the
 // entry ignores it).
 CXmColorBtn::~CXmColorBtn() {
-    if (pixmap == XmUNSPECIFIED_PIXMAP) return;
+    if (pixmap == XmUNSPECIFIED_PIXMAP || NColorDlg::IsKeptSwatch(display, pixmap)) return;
     for (int i = 0; i < ScreenCount(display); ++i)
         XmDestroyPixmap(ScreenOfDisplay(display, i), pixmap);
     XFreePixmap(display, pixmap);
@@ -189,10 +164,21 @@ int CXmColorBtn::CreateBtn(Widget parent, sNEIGHBORS& neighbors,
     if (lineCount <= 0) return errCode;
 
     // A pixmap that libXpm did not create is never recorded, so that the
-    // destructor frees only ids that a creation produced.
-    Pixmap swatch = XmUNSPECIFIED_PIXMAP;
-    const int status = CreateSwatchPixmap(display, DrawTargetOf(pushButton), xpm, &swatch);
-    if (status < XpmSuccess || swatch == None) swatch = XmUNSPECIFIED_PIXMAP;
+    // destructor frees only ids that a creation produced. The dialog's
+    // buttons reuse the pixmaps the module keeps for their screen.
+    const SwatchTarget target = NColorDlg::SwatchTargetOf(pushButton);
+    Pixmap swatch =
+        NColorDlg::KeepingSwatches() ? NColorDlg::KeptSwatch(target, rgb) : Pixmap(None);
+    if (swatch == None) {
+        bool hasCell = false;
+        unsigned long cell = 0;
+        const int status = CreateSwatchPixmap(target, xpm, &swatch, hasCell, cell);
+        if (status < XpmSuccess || swatch == None) {
+            swatch = XmUNSPECIFIED_PIXMAP;
+        } else if (NColorDlg::KeepingSwatches()) {
+            NColorDlg::KeepSwatch(target, rgb, swatch, hasCell, cell);
+        }
+    }
 
     Arg label[1];
     XtSetArg(label[0], XmNlabelPixmap, swatch);

@@ -91,7 +91,8 @@ class Screens : public testing::TestWithParam<ScreenCase> {
         const Colormap colormap = DefaultColormap(dpy_, GetParam().shellScreen);
         std::vector<unsigned long> taken;
         unsigned long pixel = 0;
-        while (XAllocColorCells(dpy_, colormap, False, nullptr, 0, &pixel, 1)) taken.push_back(pixel);
+        while (XAllocColorCells(dpy_, colormap, False, nullptr, 0, &pixel, 1))
+            taken.push_back(pixel);
         for (int i = 0; i < left && !taken.empty(); ++i) {
             XFreeColors(dpy_, colormap, &taken.back(), 1, 0);
             taken.pop_back();
@@ -119,8 +120,8 @@ class Screens : public testing::TestWithParam<ScreenCase> {
     unsigned long PixelAtCenter(Widget w) {
         XWindowAttributes a;
         XGetWindowAttributes(dpy_, XtWindow(w), &a);
-        XImage* image = XGetImage(dpy_, XtWindow(w), a.width / 2, a.height / 2, 1, 1, AllPlanes,
-                                  ZPixmap);
+        XImage* image =
+            XGetImage(dpy_, XtWindow(w), a.width / 2, a.height / 2, 1, 1, AllPlanes, ZPixmap);
         if (image == nullptr) return ~0ul;
         const unsigned long pixel = XGetPixel(image, 0, 0);
         XDestroyImage(image);

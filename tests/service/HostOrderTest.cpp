@@ -15,10 +15,15 @@
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
 #include <Xm/Protocols.h>
+#include <Xm/Label.h>
 #include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
+#include <kivcolorsrvc/CColorDlg.h>
+#include <kivcolorsrvc/ColorDlg.h>
 #include <kivcolorsrvc/KivColorSrvc.h>
+#include <kivcolorsrvc/PluginSymbols.h>
 
 #include "DialogWidgets.h"
 #include "FakePluginHost.h"
@@ -26,6 +31,7 @@
 #include "GeometryRecorder.h"
 #include "Recorders.h"
 #include "XTestApp.h"
+#include "XvfbServer.h"
 
 using kivtest::Geometry;
 using kivtest::LoadedPlugin;
@@ -114,10 +120,11 @@ TEST_F(HostOrder, DestroyingTheParentSavesOnceAndUnloadTouchesNothing) {
     EXPECT_EQ(Geometry().lastSet.widget, shell);
     EXPECT_GT(savedWidth, 0) << "saved while the shell still existed";
     EXPECT_TRUE(WidgetsForgotten());
-    EXPECT_EQ(kivtest::LivePixmaps(app.Dpy(), pixmaps), 0);
+    EXPECT_EQ(kivtest::LivePixmaps(app.Dpy(), pixmaps), 32) << "a host may still show them";
 
     ASSERT_TRUE(plugin.Unload());
     EXPECT_EQ(Geometry().setCalls, 1) << "nothing saved again for a dialog that is gone";
+    EXPECT_EQ(kivtest::LivePixmaps(app.Dpy(), pixmaps), 0) << "they go with the library";
     EXPECT_EQ(app.TakeXErrors(), 0);
 }
 
@@ -296,6 +303,130 @@ TEST_F(HostOrder, LoadLaunchClickUnloadCyclesLeaveHeapAndServerFlat) {
         EXPECT_LT(perCycle, 2048.0) << "heap grows by " << perCycle << " bytes per cycle";
     }
     EXPECT_EQ(app.TakeXErrors(), 0);
+}
+
+// What a window manager sends when the user closes the window.
+void SendWmDelete(Display* dpy, Widget shell) {
+    XEvent close = {};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = XtWindow(shell);
+    close.xclient.message_type = XmInternAtom(dpy, const_cast<char*>("WM_PROTOCOLS"), False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = XmInternAtom(dpy, const_cast<char*>("WM_DELETE_WINDOW"), False);
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, XtWindow(shell), False, NoEventMask, &close);
+}
+
+unsigned long PixelAtCenter(Display* dpy, Widget w) {
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy, XtWindow(w), &a);
+    XImage* image =
+        XGetImage(dpy, XtWindow(w), a.width / 2, a.height / 2, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return ~0ul;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return pixel;
+}
+
+// A host that shows a picked and a queried swatch on labels of its own keeps
+// them through a window manager close (XmDESTROY) and its own exposures; the
+// reopened dialog shows the very same pixmaps, and the dialog object's
+// queries build it again after the destroy.
+TEST_F(HostOrder, PixmapsAHostHoldsOutliveTheDialogAndComeBackOnReopen) {
+    ASSERT_TRUE(Launch(app.TopLevel()));
+    ASSERT_TRUE(Pick(5));
+    const Pixmap picked =
+        kivtest::LabelPixmapOf(kivtest::SwatchOf(plugin.WidgetVar("wColorDlg_PaletteForm"), 5));
+    auto* nearest =
+        plugin.Symbol<int(NColorTypes::sRGBCOLOR&, unsigned long&)>(NKivSymbols::kGetColorPixmap);
+    NColorTypes::sRGBCOLOR crimson;
+    crimson(221, 21, 61);
+    unsigned long queried = 0;
+    ASSERT_EQ(nearest(crimson, queried), 0);
+    const std::vector<Pixmap> before = SwatchPixmaps();
+
+    // The host's own window, beside the dialog rather than under it.
+    Widget hostShell = XtVaAppCreateShell("holder", "Holder", topLevelShellWidgetClass, app.Dpy(),
+                                          XtNx, 400, XtNy, 300, nullptr);
+    Widget row = XtVaCreateManagedWidget("row", xmRowColumnWidgetClass, hostShell, nullptr);
+    Widget labels[2];
+    const Pixmap held[2] = {picked, queried};
+    for (int i = 0; i < 2; ++i)
+        labels[i] = XtVaCreateManagedWidget("held", xmLabelWidgetClass, row, XmNlabelType, XmPIXMAP,
+                                            XmNlabelPixmap, held[i], nullptr);
+    XtRealizeWidget(hostShell);
+    ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(labels[1]); }));
+
+    SendWmDelete(app.Dpy(), plugin.WidgetVar("wColorDlg_Shell"));
+    ASSERT_TRUE(app.PumpUntil([&] { return WidgetsForgotten(); }));
+    for (Widget label : labels) XClearArea(app.Dpy(), XtWindow(label), 0, 0, 0, 0, True);
+    app.Settle(100);
+    EXPECT_EQ(app.TakeXErrors(), 0) << "the host's labels still draw their pixmaps";
+    EXPECT_EQ(PixelAtCenter(app.Dpy(), labels[0]), kivtest::Rgb(189, 183, 107));
+    EXPECT_EQ(PixelAtCenter(app.Dpy(), labels[1]), kivtest::Rgb(220, 20, 60));
+
+    // The dialog object's query builds the dialog again, on the same pixmaps.
+    auto* dialog = plugin.Symbol<NSimpleColorDlg::IColorDlg*()>(NKivSymbols::kColorDlgInstance)();
+    dialog->Parent(app.TopLevel());
+    NSimpleColorDlg::uCOLOR color{220, 20, 60, 0};
+    ASSERT_EQ(dialog->GetColorPixmap(color), 0);
+    EXPECT_NE(plugin.WidgetVar("wColorDlg_Shell"), nullptr);
+    EXPECT_EQ(color.pixmap, queried);
+    EXPECT_EQ(SwatchPixmaps(), before) << "no second creation";
+
+    ASSERT_EQ(host.Service()->LaunchColorPicker(&picks), 0);
+    ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(plugin.WidgetVar("wColorDlg_Shell")); }));
+    ASSERT_TRUE(Pick(5));
+    EXPECT_EQ(app.TakeXErrors(), 0);
+
+    XtDestroyWidget(hostShell);
+    ASSERT_TRUE(plugin.Unload());
+    EXPECT_EQ(kivtest::LivePixmaps(app.Dpy(), before), 0) << "they go with the library";
+}
+
+// The free cells of a display's default colormap: taken one by one until
+// none is left, then given back.
+int FreeCells(Display* dpy) {
+    const Colormap colormap = DefaultColormap(dpy, DefaultScreen(dpy));
+    std::vector<unsigned long> taken;
+    unsigned long pixel = 0;
+    while (XAllocColorCells(dpy, colormap, False, nullptr, 0, &pixel, 1)) taken.push_back(pixel);
+    if (!taken.empty()) XFreeColors(dpy, colormap, taken.data(), static_cast<int>(taken.size()), 0);
+    XSync(dpy, False);
+    return static_cast<int>(taken.size());
+}
+
+// On an 8-bit PseudoColor server the swatches' colormap cells go back with
+// the library: load, show and unload cycles leave the free count as it was.
+TEST_F(HostOrder, ColormapCellsGoBackWithTheLibraryOnPseudoColor) {
+    kivxsession::XvfbServer server;
+    std::string error;
+    const std::string display = server.Start(error, "640x480x8");
+    ASSERT_FALSE(display.empty()) << error;
+    XtAppContext context = XtCreateApplicationContext();
+    int argc = 1;
+    char name[] = "pseudo";
+    char* argv[] = {name, nullptr};
+    Display* dpy =
+        XtOpenDisplay(context, display.c_str(), "pseudo", "Pseudo", nullptr, 0, &argc, argv);
+    ASSERT_NE(dpy, nullptr);
+    kivxsession::XtInput input(context, dpy);
+    // A host with Motif widgets up holds Motif's default colors already.
+    Widget parent = NewParent(dpy, input);
+    Widget button = XmCreatePushButton(parent, const_cast<char*>("hostButton"), nullptr, 0);
+    XtManageChild(button);
+    ASSERT_TRUE(input.PumpUntil([&] { return input.IsOnScreen(button); }));
+    ASSERT_TRUE(plugin.Unload());
+    const int freeAtStart = FreeCells(dpy);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        ASSERT_TRUE(plugin.Load());
+        ASSERT_TRUE(Launch(parent, input)) << cycle;
+        ASSERT_LT(FreeCells(dpy), freeAtStart) << "the swatches took cells";
+        ASSERT_TRUE(plugin.Unload());
+        input.Settle(50);
+        EXPECT_EQ(FreeCells(dpy), freeAtStart) << "cycle " << cycle;
+    }
+    XtDestroyApplicationContext(context);
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+// The swatch pixmaps that the dialog hands to hosts (with a click, the
+// nearest color or the next color) outlive the dialog's widgets: a host may
+// go on showing one on a label of its own. The module keeps them here, one
+// per palette color and screen setup, from their creation until the library
+// is unloaded or their display closes, and a dialog built again for the same
+// screen reuses them. Plain zero-initialised data: it needs no constructor
+// or destructor of its own, and the module state's destructor frees it.
+#ifndef KIVCOLORSRVC_SWATCHPIXMAPS_H
+#define KIVCOLORSRVC_SWATCHPIXMAPS_H
+
+#include <X11/Intrinsic.h>
+
+#include <kivcolorsrvc/ColorTypes.h>
+
+namespace NColorDlg {
+
+// What a swatch pixmap must match to be drawn in its button: the button's
+// screen, depth and colormap, and the visual of its shell.
+struct SwatchTarget {
+    Display* display = nullptr;
+    Screen* screen = nullptr;
+    Visual* visual = nullptr;
+    Colormap colormap = None;
+    int depth = 0;
+
+    bool operator==(const SwatchTarget& o) const {
+        return display == o.display && screen == o.screen && visual == o.visual &&
+               colormap == o.colormap && depth == o.depth;
+    }
+    // The display's default screen with its default visual, depth and colormap.
+    bool IsScreenDefault() const;
+    // A visual whose colormap cells are allocated one by one (and so must be
+    // given back).
+    bool HasWritableColormap() const;
+};
+
+// The target of `button`: its screen, depth and colormap, and the visual of
+// the nearest shell that names one (else the screen's default visual).
+SwatchTarget SwatchTargetOf(Widget button);
+
+// While on, swatch buttons take their pixmaps from the keeper and give it
+// the new ones they make; the dialog turns it on while it builds.
+void KeepSwatches(bool on);
+bool KeepingSwatches();
+
+// A kept pixmap of `rgb` for `target`, or None.
+Pixmap KeptSwatch(const SwatchTarget& target, const NColorTypes::sRGBCOLOR& rgb);
+
+// Keeps a new pixmap with the one colormap cell made for it (`cell`, when
+// `hasCell`); false when the keeper is full and the pixmap stays its
+// button's.
+bool KeepSwatch(const SwatchTarget& target, const NColorTypes::sRGBCOLOR& rgb, Pixmap pixmap,
+                bool hasCell, unsigned long cell);
+
+// Whether the keeper owns `pixmap` of `display`, which its button must then
+// not free.
+bool IsKeptSwatch(Display* display, unsigned long pixmap);
+
+// Frees the kept pixmaps of `display` (of every display when null), with
+// Motif's cache entries for them and their colormap cells.
+void FreeKeptSwatches(Display* display);
+
+}  // namespace NColorDlg
+
+#endif  // KIVCOLORSRVC_SWATCHPIXMAPS_H
