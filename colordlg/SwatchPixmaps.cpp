@@ -1,5 +1,7 @@
 #include "colordlg/SwatchPixmaps.h"
 
+#include <X11/IntrinsicP.h>
+#include <X11/ShellP.h>
 #include <X11/Xutil.h>
 #include <Xm/Xm.h>
 
@@ -38,21 +40,16 @@ bool SwatchTarget::HasWritableColormap() const {
     return visualClass == PseudoColor || visualClass == GrayScale || visualClass == DirectColor;
 }
 
+// Read from the widget records: the first show asks this of 32 buttons, and
+// a resource query each would cost more than the swatch itself.
 SwatchTarget SwatchTargetOf(Widget button) {
     SwatchTarget target;
     target.display = XtDisplay(button);
-    target.screen = XtScreen(button);
-    Colormap colormap = None;
-    int depth = 0;
-    XtVaGetValues(button, XmNcolormap, &colormap, XmNdepth, &depth, nullptr);
-    target.colormap = colormap;
-    target.depth = depth;
-    for (Widget w = button; w != nullptr && target.visual == nullptr; w = XtParent(w)) {
-        if (!XtIsShell(w)) continue;
-        Visual* visual = nullptr;
-        XtVaGetValues(w, XmNvisual, &visual, nullptr);
-        target.visual = visual;
-    }
+    target.screen = button->core.screen;
+    target.colormap = button->core.colormap;
+    target.depth = static_cast<int>(button->core.depth);
+    for (Widget w = button; w != nullptr && target.visual == nullptr; w = XtParent(w))
+        if (XtIsShell(w)) target.visual = reinterpret_cast<ShellWidget>(w)->shell.visual;
     if (target.visual == nullptr) target.visual = DefaultVisualOfScreen(target.screen);
     return target;
 }

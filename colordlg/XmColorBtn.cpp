@@ -15,6 +15,14 @@
 #include "common/Digits.h"
 #include "common/NoThrowText.h"
 
+// Motif 2.3 exports this but declares it in no public header. It records a
+// pixmap with its depth and size in Motif's pixmap cache, as Motif's label
+// would after asking the server (a round trip per swatch). Weak, so that a
+// Motif without it leaves the library loadable and the label asks instead.
+extern "C" Boolean _XmCachePixmap(Pixmap pixmap, Screen* screen, char* imageName, Pixel foreground,
+                                  Pixel background, int depth, Dimension width, Dimension height)
+    __attribute__((weak));
+
 namespace NXmColorBtn {
 
 struct CXmColorBtnLayout {
@@ -175,8 +183,14 @@ int CXmColorBtn::CreateBtn(Widget parent, sNEIGHBORS& neighbors,
         const int status = CreateSwatchPixmap(target, xpm, &swatch, hasCell, cell);
         if (status < XpmSuccess || swatch == None) {
             swatch = XmUNSPECIFIED_PIXMAP;
-        } else if (NColorDlg::KeepingSwatches()) {
-            NColorDlg::KeepSwatch(target, rgb, swatch, hasCell, cell);
+        } else {
+            // Foreground 1 and background 0 under the empty name, as Motif
+            // records a pixmap it was handed; the entry goes with the pixmap.
+            if (_XmCachePixmap != nullptr)
+                _XmCachePixmap(swatch, target.screen, const_cast<char*>(""), 1, 0, target.depth,
+                               kSwatchSize, kSwatchSize);
+            if (NColorDlg::KeepingSwatches())
+                NColorDlg::KeepSwatch(target, rgb, swatch, hasCell, cell);
         }
     }
 

@@ -14,10 +14,6 @@ Widget OpenApplicationShell(XtAppContext& app, const char* appClass, Dimension w
     Cardinal n = 0;
     XtSetArg(args[n], XtNwidth, width), ++n;
     XtSetArg(args[n], XtNheight, height), ++n;
-    // XtOpenApplication exits when it cannot open the display; ask first.
-    Display* probe = XOpenDisplay(nullptr);
-    if (probe == nullptr) return nullptr;
-    XCloseDisplay(probe);
     return XtOpenApplication(&app, appClass, nullptr, 0, &argc, argv, nullptr,
                              applicationShellWidgetClass, args, n);
 }

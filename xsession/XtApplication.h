@@ -8,8 +8,8 @@
 namespace kivxsession {
 
 // The top-level application shell of a new application of class
-// `appClass`, `width` by `height`, not yet realized; nullptr when the
-// display cannot be opened.
+// `appClass`, `width` by `height`, not yet realized. Without a display to
+// open, Xt says so and ends the program, as X programs do.
 Widget OpenApplicationShell(XtAppContext& app, const char* appClass, Dimension width,
                             Dimension height);
 
