@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "colordlg/ColorDlgModule.h"
 #include "colordlg/ColorDlgP.h"
 
 // The fields follow the two table pointers of the bases, in this order.
@@ -44,7 +45,7 @@ namespace {
 // built anew. The module's listener is left alone, so a dialog shown
 // through the plain functions keeps delivering its clicks.
 void BuildOnce(bool& shown, Widget parent) {
-    if (shown && !NColorDlg::g_dialogForgotten) return;
+    if (shown && !NColorDlg::g_module.ended) return;
     ColorDlg_BuildDialog(parent);
     shown = true;
 }

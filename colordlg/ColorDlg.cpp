@@ -1,19 +1,21 @@
-// The dialog module's state machine (unbuilt, hidden, shown), the palette
+// The dialog module's state machine (unbuilt, built, shown), the palette
 // queries, the error record and the host geometry calls. The widget tree is
 // built in ColorDlgBuild.cpp, and taken down in ColorDlgLifetime.cpp.
 #include <kivcolorsrvc/ColorDlg.h>
-
-#include <cmath>
 
 #include <X11/IntrinsicP.h>  // Object, for the being-destroyed test
 
 #include <kivcolorsrvc/XdefaultsDimension.h>
 #include <kivcolorsrvc/XmColorBtn.h>
 
+#include "colordlg/ColorDlgModule.h"
 #include "colordlg/ColorDlgP.h"
+#include "colordlg/PaletteMath.h"
 #include "common/NoThrowText.h"
 
 using NColorDlg::g_colorDlgXmState;
+using NColorDlg::g_module;
+using NColorDlg::Phase;
 
 namespace {
 
@@ -22,20 +24,11 @@ const char kGeometryKey[] = "ColorDialog";
 
 const char kErrTextInvalidParent[] = "The specified parent Widget is invalid.";
 
-constexpr int kColumns = 8;
-
-int g_nextColor = 1;
-
 }  // namespace
 
 namespace NColorDlg {
-bool g_firstShow = true;
-bool g_geometryRestored = false;
-bool g_dialogForgotten = false;
+ColorDlgModule g_module;
 }  // namespace NColorDlg
-
-using NColorDlg::g_firstShow;
-using NColorDlg::g_geometryRestored;
 
 int ColorDlg_RecordError(int code, const char* text) {
     g_colorDlgXmState.lastError = code;
@@ -54,11 +47,11 @@ bool ColorDlg_AcceptParent(Widget parent) {
 }
 
 int ColorDlg_BuildDialog(Widget parent) {
-    if (!g_firstShow) return 0;
+    if (g_module.phase != Phase::kUnbuilt) return 0;
     if (!ColorDlg_AcceptParent(parent)) return kColorDlgErrInvalidParent;
     create_wColorDlg_Shell(parent);
-    g_firstShow = false;
-    NColorDlg::g_dialogForgotten = false;
+    g_module.phase = Phase::kBuilt;
+    g_module.ended = false;
     if (ColorDlg_Initialize() != 0) return g_colorDlgXmState.lastError;
     g_colorDlgXmState.initialized = true;
     return 0;
@@ -67,7 +60,7 @@ int ColorDlg_BuildDialog(Widget parent) {
 int ColorDlg_ShowDialog(Widget parent, NColorTypes::IXmColorBtnCb* cb) {
     g_colorDlgXmState.listener = cb;
 
-    const bool building = g_firstShow;
+    const bool building = g_module.phase == Phase::kUnbuilt;
     const int status = ColorDlg_BuildDialog(parent);
     if (status != 0 || cb == nullptr) return status;
 
@@ -76,9 +69,9 @@ int ColorDlg_ShowDialog(Widget parent, NColorTypes::IXmColorBtnCb* cb) {
         return 0;
     }
     XtManageChild(wColorDlg_MainForm);
-    if (!g_geometryRestored) {
+    if (g_module.phase == Phase::kBuilt) {
         GetXdefaultsWidgetDimension(kAppName, kGeometryKey, wColorDlg_Shell, 0);
-        g_geometryRestored = true;
+        g_module.phase = Phase::kShown;
     }
     return 0;
 }
@@ -91,20 +84,7 @@ int ColorDlg_GetColorPixmap(NColorTypes::sRGBCOLOR& color, unsigned long& pixmap
     const NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
     if (state.buttons == nullptr) return kColorDlgErrNoButtons;
 
-    // No fixed starting distance: components may span the whole 16-bit
-    // range, and the first entry is as good a start as any.
-    double bestDistance = HUGE_VAL;
-    int best = 0;
-    for (int i = 0; i < state.buttonCount; ++i) {
-        const double dr = static_cast<int>(color.red) - g_colorDlgPalette[i].red;
-        const double dg = static_cast<int>(color.green) - g_colorDlgPalette[i].green;
-        const double db = static_cast<int>(color.blue) - g_colorDlgPalette[i].blue;
-        const double d = std::sqrt(dr * dr + dg * dg + db * db);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-    }
+    const int best = NColorDlg::NearestPaletteIndex(color);
     pixmap = state.buttons[best].GetPixmap();
     color = g_colorDlgPalette[best];
     return 0;
@@ -114,14 +94,9 @@ void ColorDlg_GetNextColor(NColorTypes::sRGBCOLOR& color, unsigned long& pixmap)
     const NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
     if (state.buttons == nullptr) return;
 
-    color = g_colorDlgPalette[g_nextColor];
-    pixmap = state.buttons[g_nextColor].GetPixmap();
-    // Column 0 (white, the greys, black) is skipped: 28 colors per cycle.
-    ++g_nextColor;
-    if (g_nextColor == NColorDlg::CColorDlgXmState::kPaletteSize)
-        g_nextColor = 1;
-    else if (g_nextColor % kColumns == 0)
-        ++g_nextColor;
+    color = g_colorDlgPalette[g_module.nextColor];
+    pixmap = state.buttons[g_module.nextColor].GetPixmap();
+    g_module.nextColor = NColorDlg::NextPaletteIndex(g_module.nextColor);
 }
 
 int ColorDlg_GetLastError() {
@@ -133,7 +108,8 @@ const char* ColorDlg_GetLastErrorMsg() {
 }
 
 void ColorDlg_OnDestroy() {
-    if (g_geometryRestored) SetXdefaultsWidgetDimension(kAppName, kGeometryKey, wColorDlg_Shell);
+    if (g_module.phase == Phase::kShown)
+        SetXdefaultsWidgetDimension(kAppName, kGeometryKey, wColorDlg_Shell);
 }
 
 void ColorDlg_OnUnmapMainForm(Widget /*widget*/, XtPointer /*clientData*/, XtPointer /*callData*/) {

@@ -49,7 +49,6 @@ void SwatchToolTipText(const NColorTypes::sRGBCOLOR& c, char text[40]) {
 }
 
 const char kErrTextAllocation[] = "Memory Allocation failure while creating Color Buttons.";
-const char kErrTextInitTwice[] = "Cannot Initilialize the Color Dialog more than once.";
 
 }  // namespace
 
@@ -96,9 +95,6 @@ void create_wColorDlg_Shell(Widget parent) {
 //----- swatches: button j shows palette entry j at row j / 8, column j % 8
 int ColorDlg_Initialize() {
     NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
-    if (state.initialized) return ColorDlg_RecordError(kColorDlgErrNoButtons, kErrTextInitTwice);
-    if (state.buttons != nullptr) return 0;
-
     state.buttons = new (std::nothrow) CXmColorBtn[state.buttonCount];
     if (state.buttons == nullptr)
         return ColorDlg_RecordError(kColorDlgErrAllocation, kErrTextAllocation);

@@ -14,9 +14,13 @@
 
 #include <kivcolorsrvc/XmColorBtn.h>
 
+#include "colordlg/ColorDlgModule.h"
 #include "colordlg/SwatchPixmaps.h"
 
+using NColorDlg::End;
 using NColorDlg::g_colorDlgXmState;
+using NColorDlg::g_module;
+using NColorDlg::Phase;
 
 // Motif's cache of Xft drawing contexts, one per window it drew a label in.
 // Motif keeps an entry after the label's window is gone; the library drops
@@ -36,7 +40,7 @@ namespace {
 void DropXftDrawContexts() {
     NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
     if (_XmXftDrawCreate == nullptr || _XmXftDrawDestroy == nullptr) return;
-    if (state.buttons == nullptr || !NColorDlg::g_geometryRestored) return;
+    if (state.buttons == nullptr || g_module.phase != Phase::kShown) return;
     for (int j = 0; j < state.buttonCount; ++j) {
         Widget button = state.buttons[j].GetWnd();
         if (button == nullptr || !XtIsRealized(button)) continue;
@@ -46,26 +50,24 @@ void DropXftDrawContexts() {
     }
 }
 
-// The display whose closing is watched. Xt destroys a display's hook object
-// first thing when it closes the display, while the display and everything
-// Xt keeps for it still work; its destroy callback is the notice.
-Display* g_watchedDisplay = nullptr;
-
 void OnShellDestroyed(Widget widget, XtPointer clientData, XtPointer callData);
 void OnDisplayClosing(Widget hooks, XtPointer clientData, XtPointer callData);
 
+// Xt destroys a display's hook object first thing when it closes the
+// display, while the display and everything Xt keeps for it still work; its
+// destroy callback is the notice.
 void UnwatchDisplay() {
-    if (g_watchedDisplay != nullptr)
-        XtRemoveCallback(XtHooksOfDisplay(g_watchedDisplay), XtNdestroyCallback, OnDisplayClosing,
-                         nullptr);
-    g_watchedDisplay = nullptr;
+    if (g_module.watchedDisplay != nullptr)
+        XtRemoveCallback(XtHooksOfDisplay(g_module.watchedDisplay), XtNdestroyCallback,
+                         OnDisplayClosing, nullptr);
+    g_module.watchedDisplay = nullptr;
 }
 
 void WatchDisplay(Display* display) {
-    if (display == g_watchedDisplay) return;
+    if (display == g_module.watchedDisplay) return;
     UnwatchDisplay();
     XtAddCallback(XtHooksOfDisplay(display), XtNdestroyCallback, OnDisplayClosing, nullptr);
-    g_watchedDisplay = display;
+    g_module.watchedDisplay = display;
 }
 
 // Removes every callback of the library from the dialog's widgets.
@@ -83,43 +85,6 @@ void DetachCallbacks() {
     }
 }
 
-// Back to the unbuilt state: geometry saved once, buttons and widgets
-// forgotten (the kept swatch pixmaps stay). The next show builds the dialog
-// again, with the same pixmaps on the same screen, and restores its geometry.
-void ForgetDialog() {
-    NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
-    DropXftDrawContexts();
-    ColorDlg_OnDestroy();
-    NColorDlg::g_geometryRestored = false;
-    delete[] state.buttons;
-    state.buttons = nullptr;
-    state.initialized = false;
-    wColorDlg_Shell = nullptr;
-    wColorDlg_MainForm = nullptr;
-    wColorDlg_PaletteForm = nullptr;
-    NColorDlg::g_firstShow = true;
-    NColorDlg::g_dialogForgotten = true;
-}
-
-// Xt calls every destroy callback of a tree before it destroys any widget of
-// it, so the whole dialog still exists here.
-void OnShellDestroyed(Widget widget, XtPointer /*clientData*/, XtPointer /*callData*/) {
-    if (widget == wColorDlg_Shell) ForgetDialog();
-}
-
-void OnDisplayClosing(Widget hooks, XtPointer /*clientData*/, XtPointer /*callData*/) {
-    Display* display = XtDisplayOfObject(hooks);
-    if (display != g_watchedDisplay) return;
-    g_watchedDisplay = nullptr;  // its hook object and callback list go with it
-    // The widgets outlive their display in memory but can never be used
-    // again; the library lets go of them and keeps no callback on them.
-    if (wColorDlg_Shell != nullptr && XtDisplay(wColorDlg_Shell) == display) {
-        DetachCallbacks();
-        ForgetDialog();
-    }
-    NColorDlg::FreeKeptSwatches(display);
-}
-
 // Takes down a tool tip that is on screen, as leaving its swatch would. A
 // tip shell popped up after the dialog holds an Xt grab above the dialog's;
 // destroying the dialog first would drop both, and Motif would then warn
@@ -131,6 +96,21 @@ void TakeDownToolTip() {
     if (config != nullptr && config->label != nullptr) XtPopdown(XtParent(config->label));
 }
 
+// Xt calls every destroy callback of a tree before it destroys any widget of
+// it, so the whole dialog still exists here.
+void OnShellDestroyed(Widget widget, XtPointer /*clientData*/, XtPointer /*callData*/) {
+    if (widget == wColorDlg_Shell) NColorDlg::ColorDlg_EndDialog(End::kShellDestroyed, nullptr);
+}
+
+// The widgets outlive their display in memory but can never be used again;
+// the library lets go of them and of what it made on that display.
+void OnDisplayClosing(Widget hooks, XtPointer /*clientData*/, XtPointer /*callData*/) {
+    Display* display = XtDisplayOfObject(hooks);
+    if (display != g_module.watchedDisplay) return;
+    g_module.watchedDisplay = nullptr;  // its hook object and callback list go with it
+    NColorDlg::ColorDlg_EndDialog(End::kDisplayClosing, display);
+}
+
 }  // namespace
 
 void ColorDlg_WatchDialog() {
@@ -139,17 +119,46 @@ void ColorDlg_WatchDialog() {
     WatchDisplay(XtDisplay(wColorDlg_Shell));
 }
 
-void ColorDlg_ReleaseDialog() {
-    if (wColorDlg_Shell != nullptr) {
+namespace NColorDlg {
+
+void ColorDlg_EndDialog(End end, Display* display) {
+    CColorDlgXmState& state = g_colorDlgXmState;
+    const bool built = wColorDlg_Shell != nullptr;
+    const bool onThisDisplay =
+        built && (display == nullptr || XtDisplay(wColorDlg_Shell) == display);
+    if (onThisDisplay) {
         DetachCallbacks();
         DropXftDrawContexts();
-        TakeDownToolTip();
-        // Inside an event dispatch Xt finishes this at the end of the
-        // dispatch; no callback of the library is left to run then.
-        XtDestroyWidget(wColorDlg_Shell);
+        // At unload the dialog object, which goes first, has saved it.
+        if (end != End::kUnload) ColorDlg_OnDestroy();
+        if (end == End::kUnload) {
+            TakeDownToolTip();
+            // Inside an event dispatch Xt finishes this at the end of the
+            // dispatch; no callback of the library is left to run then.
+            XtDestroyWidget(wColorDlg_Shell);
+        }
+        // delete[] destroys the buttons from the last to the first; the
+        // swatch pixmaps are the keeper's and stay.
+        delete[] state.buttons;
+        state.buttons = nullptr;
+        state.initialized = false;
         wColorDlg_Shell = nullptr;
         wColorDlg_MainForm = nullptr;
         wColorDlg_PaletteForm = nullptr;
+        g_module.phase = Phase::kUnbuilt;
+        g_module.ended = end != End::kUnload;
     }
-    UnwatchDisplay();
+    switch (end) {
+        case End::kShellDestroyed:
+            break;
+        case End::kDisplayClosing:
+            FreeKeptSwatches(display);
+            break;
+        case End::kUnload:
+            UnwatchDisplay();
+            FreeKeptSwatches(nullptr);
+            break;
+    }
 }
+
+}  // namespace NColorDlg

@@ -10,14 +10,6 @@ namespace NColorDlg {
 // The one state object, constructed when the library is loaded.
 extern CColorDlgXmState g_colorDlgXmState;
 
-// Set until a dialog is built; set again when the built one goes away.
-extern bool g_firstShow;
-// Set once the host restored the geometry of the dialog now built.
-extern bool g_geometryRestored;
-// Set when a built dialog went away (its shell destroyed, its display
-// closed) until the next build: the dialog object then builds again.
-extern bool g_dialogForgotten;
-
 }  // namespace NColorDlg
 
 // The 32 palette colors; entry i is shown by button i at row i / 8, column i % 8.
@@ -41,12 +33,7 @@ int ColorDlg_Initialize();
 void ColorDlg_SetToolTips();
 
 // Watches the tree just built: when its shell is destroyed, or its display
-// closed, the dialog is saved and forgotten, and the next show builds anew.
+// closed, the dialog ends (ColorDlg_EndDialog), and the next show builds anew.
 void ColorDlg_WatchDialog();
-
-// At unload: detaches the library's callbacks from the dialog, destroys its
-// shell and stops watching the display, so that nothing left in the host
-// points into the library.
-void ColorDlg_ReleaseDialog();
 
 #endif  // KIVCOLORSRVC_COLORDLGP_H

@@ -6,7 +6,7 @@
 
 #include <kivcolorsrvc/XmColorBtn.h>
 
-#include "colordlg/SwatchPixmaps.h"
+#include "colordlg/ColorDlgModule.h"
 #include "common/StaticInitOrder.h"
 
 namespace NColorDlg {
@@ -24,15 +24,10 @@ CColorDlgXmState::CColorDlgXmState()
       listener(nullptr),
       lastErrorMsg() {}
 
-// Unloaded while the dialog exists: its shell goes first, so that no widget
-// is left showing a pixmap that is freed next. The swatch pixmaps, which
-// hosts may hold until now, go last.
+// The library leaves the process: the dialog ends as every dialog ends, its
+// shell going before the swatch pixmaps that hosts may hold until now.
 CColorDlgXmState::~CColorDlgXmState() {
-    ColorDlg_ReleaseDialog();
-    // delete[] destroys the elements from the last to the first.
-    delete[] buttons;
-    buttons = nullptr;
-    FreeKeptSwatches(nullptr);
+    ColorDlg_EndDialog(End::kUnload, nullptr);
 }
 
 void CColorDlgXmState::OnClickColorBtn(const NColorTypes::sRGBCOLOR& color, unsigned long pixmap) {

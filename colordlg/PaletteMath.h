@@ -1,0 +1,20 @@
+// The palette arithmetic behind the nearest-color and next-color queries:
+// plain functions of palette indices, with no X server involved.
+#ifndef KIVCOLORSRVC_PALETTEMATH_H
+#define KIVCOLORSRVC_PALETTEMATH_H
+
+#include <kivcolorsrvc/ColorTypes.h>
+
+namespace NColorDlg {
+
+// The index of the palette color nearest to `color` (Euclidean distance in
+// RGB over the components' whole range; the first of equals wins).
+int NearestPaletteIndex(const NColorTypes::sRGBCOLOR& color);
+
+// The index that follows `index` in the 28-color cycle, which skips column
+// 0 (white, the greys, black) and wraps from the last entry to index 1.
+int NextPaletteIndex(int index);
+
+}  // namespace NColorDlg
+
+#endif  // KIVCOLORSRVC_PALETTEMATH_H
