@@ -21,13 +21,13 @@ TEST(PaletteMath, NearestColorOverTheWholeRange) {
         int expected;
     };
     const Case cases[] = {
-        {255, 255, 255, 0},       // white itself
-        {0, 0, 0, 24},            // black itself
-        {250, 130, 125, 1},       // next to (255, 128, 128)
-        {221, 21, 61, 9},         // next to crimson
-        {-300, -300, -300, 24},   // below the range: black, not white
-        {0, 0, 900, 19},          // above it: the bluest
-        {32767, 32767, 32767, 0}, // the components' top
+        {255, 255, 255, 0},        // white itself
+        {0, 0, 0, 24},             // black itself
+        {250, 130, 125, 1},        // next to (255, 128, 128)
+        {221, 21, 61, 9},          // next to crimson
+        {-300, -300, -300, 24},    // below the range: black, not white
+        {0, 0, 900, 19},           // above it: the bluest
+        {32767, 32767, 32767, 0},  // the components' top
     };
     for (const Case& c : cases)
         EXPECT_EQ(NColorDlg::NearestPaletteIndex(Rgb(c.r, c.g, c.b)), c.expected)

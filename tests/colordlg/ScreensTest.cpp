@@ -1,6 +1,7 @@
 // The dialog on displays beyond one default 24-bit screen: a parent on the
 // display's other screen (of the same or another depth), a host shell with
-// an ARGB visual, 16-bit and 8-bit servers. Each case runs on a server of
+// a visual of its own (ARGB, DirectColor, and TrueColor or GrayScale on an
+// 8-bit server), 16-bit and 8-bit servers, full 8-bit colormaps. Each case runs on a server of
 // its own and keeps Xlib's default error handler, so that any X error ends
 // the process, as it would end a host. Every swatch must show the pixel the
 // colormap gives for its color, and every click must pick it.
@@ -29,19 +30,23 @@ struct ScreenCase {
     std::vector<std::string> screens;
     int displayScreen;  // the screen in the display name (":N.s")
     int shellScreen;    // the screen the host's shell is on
-    bool argbShell;     // the host's shell uses a 32-bit TrueColor visual
+    int shellDepth;     // with shellClass: the host's shell uses a visual of its own
+    int shellClass;     // (TrueColor, DirectColor, GrayScale...); 0: the default one
     int freeCells;      // on PseudoColor: the colormap filled up to these (-1: as it is)
 };
 
 const ScreenCase kCases[] = {
-    {"ShellOnTheSecondScreen", {"640x480x24", "640x480x24"}, 0, 1, false, -1},
-    {"ShellOnTheFirstScreenOfDisplayDotOne", {"640x480x24", "640x480x24"}, 1, 0, false, -1},
-    {"ShellOnASecondScreenOfOtherDepth", {"640x480x24", "640x480x16"}, 0, 1, false, -1},
-    {"ShellWithAnArgbVisual", {"640x480x24"}, 0, 0, true, -1},
-    {"Depth16", {"640x480x16"}, 0, 0, false, -1},
-    {"Depth8PseudoColor", {"640x480x8"}, 0, 0, false, -1},
-    {"Depth8WithFiveCellsFree", {"640x480x8"}, 0, 0, false, 5},
-    {"Depth8WithTheColormapFull", {"640x480x8"}, 0, 0, false, 0},
+    {"ShellOnTheSecondScreen", {"640x480x24", "640x480x24"}, 0, 1, 0, 0, -1},
+    {"ShellOnTheFirstScreenOfDisplayDotOne", {"640x480x24", "640x480x24"}, 1, 0, 0, 0, -1},
+    {"ShellOnASecondScreenOfOtherDepth", {"640x480x24", "640x480x16"}, 0, 1, 0, 0, -1},
+    {"ShellWithAnArgbVisual", {"640x480x24"}, 0, 0, 32, TrueColor, -1},
+    {"ShellWithADirectColorVisual", {"640x480x24"}, 0, 0, 24, DirectColor, -1},
+    {"Depth8ShellWithATrueColorVisual", {"640x480x8"}, 0, 0, 8, TrueColor, -1},
+    {"Depth8ShellWithAGrayScaleVisual", {"640x480x8"}, 0, 0, 8, GrayScale, -1},
+    {"Depth16", {"640x480x16"}, 0, 0, 0, 0, -1},
+    {"Depth8PseudoColor", {"640x480x8"}, 0, 0, 0, 0, -1},
+    {"Depth8WithFiveCellsFree", {"640x480x8"}, 0, 0, 0, 0, 5},
+    {"Depth8WithTheColormapFull", {"640x480x8"}, 0, 0, 0, 0, 0},
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) {
@@ -69,14 +74,14 @@ class Screens : public testing::TestWithParam<ScreenCase> {
         XtSetArg(args[n], XmNscreen, screen), ++n;
         XtSetArg(args[n], XmNwidth, 200), ++n;
         XtSetArg(args[n], XmNheight, 100), ++n;
-        if (c.argbShell) {
+        if (c.shellClass != 0) {
             XVisualInfo info;
-            ASSERT_TRUE(XMatchVisualInfo(dpy_, c.shellScreen, 32, TrueColor, &info))
-                << "no 32-bit TrueColor visual";
+            ASSERT_TRUE(XMatchVisualInfo(dpy_, c.shellScreen, c.shellDepth, c.shellClass, &info))
+                << "no such visual";
             const Colormap colormap =
                 XCreateColormap(dpy_, RootWindowOfScreen(screen), info.visual, AllocNone);
             XtSetArg(args[n], XmNvisual, info.visual), ++n;
-            XtSetArg(args[n], XmNdepth, 32), ++n;
+            XtSetArg(args[n], XmNdepth, c.shellDepth), ++n;
             XtSetArg(args[n], XmNcolormap, colormap), ++n;
         }
         top_ = XtAppCreateShell(name, "KivScreens", applicationShellWidgetClass, dpy_, args, n);
