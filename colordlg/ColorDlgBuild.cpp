@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include <X11/keysym.h>
 #include <Xm/DialogS.h>
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
@@ -89,6 +90,12 @@ void create_wColorDlg_Shell(Widget parent) {
     Widget children[1] = {wColorDlg_PaletteForm};
     XtManageChildren(children, 1);
 
+    // The dialog's own keyboard focus follows Motif's traversal whatever
+    // the host's resources say, so that the arrows move among the swatches
+    // in hosts that let the focus follow the pointer. Set apart from the
+    // shell's creation, whose arguments stay as they are.
+    XtVaSetValues(wColorDlg_Shell, XmNkeyboardFocusPolicy, XmEXPLICIT, nullptr);
+
     ColorDlg_WatchDialog();
 }
 
@@ -119,6 +126,7 @@ int ColorDlg_Initialize() {
     NColorDlg::KeepSwatches(false);
     // Set apart from the creation, whose argument lists stay as they are.
     ColorDlg_SetToolTips();
+    ColorDlg_SetKeys();
     return 0;
 }
 
@@ -146,4 +154,27 @@ void ColorDlg_SetToolTips() {
         }
         XmStringFree(tip);
     }
+}
+
+//----- keys: Return and KP_Enter pick the focused swatch as Space does
+// (Motif's own ArmAndActivate), Escape hides the dialog as a window
+// manager's close does. An event handler on the library's own buttons, so
+// that the host's translations and actions stay as they are; it goes with
+// the other callbacks when the dialog ends.
+void ColorDlg_SetKeys() {
+    const NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
+    if (state.buttons == nullptr) return;
+    for (int j = 0; j < state.buttonCount; ++j)
+        if (Widget button = state.buttons[j].GetWnd())
+            XtAddEventHandler(button, KeyPressMask, False, ColorDlg_OnSwatchKey, nullptr);
+}
+
+void ColorDlg_OnSwatchKey(Widget button, XtPointer /*clientData*/, XEvent* event,
+                          Boolean* /*goOn*/) {
+    if (event->type != KeyPress) return;
+    const KeySym key = XLookupKeysym(&event->xkey, 0);
+    if (key == XK_Return || key == XK_KP_Enter)
+        XtCallActionProc(button, const_cast<char*>("ArmAndActivate"), event, nullptr, 0);
+    else if (key == XK_Escape)
+        ColorDlg_HideDialog();
 }

@@ -80,8 +80,9 @@ void DetachCallbacks() {
     if (state.buttons == nullptr) return;
     for (int j = 0; j < state.buttonCount; ++j) {
         Widget button = state.buttons[j].GetWnd();
-        if (button != nullptr)
-            XtRemoveCallback(button, XmNactivateCallback, XmColorBtn_OnClickBtn, &state.buttons[j]);
+        if (button == nullptr) continue;
+        XtRemoveCallback(button, XmNactivateCallback, XmColorBtn_OnClickBtn, &state.buttons[j]);
+        XtRemoveEventHandler(button, KeyPressMask, False, ColorDlg_OnSwatchKey, nullptr);
     }
 }
 

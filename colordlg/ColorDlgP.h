@@ -32,6 +32,11 @@ int ColorDlg_Initialize();
 // Gives every created swatch a tool tip naming its color.
 void ColorDlg_SetToolTips();
 
+// Return and KP_Enter pick the focused swatch, Escape hides the dialog: the
+// key handler of every created swatch.
+void ColorDlg_SetKeys();
+void ColorDlg_OnSwatchKey(Widget button, XtPointer clientData, XEvent* event, Boolean* goOn);
+
 // Watches the tree just built: when its shell is destroyed, or its display
 // closed, the dialog ends (ColorDlg_EndDialog), and the next show builds anew.
 void ColorDlg_WatchDialog();

@@ -109,6 +109,46 @@ TEST_F(Palette, SpacePicksTheFocusedSwatchAsAClickDoes) {
     EXPECT_TRUE(kivtest::SameColor(listener.clicks[1].color, kivtest::kPalette[9]));
 }
 
+// Return and KP_Enter pick the focused swatch as Space does; Escape hides
+// the dialog as a window manager's close does, and the next show brings it
+// back with its listener.
+TEST_F(Palette, ReturnAndKeypadEnterPickAndEscapeHides) {
+    Show();
+    FocusDialog();
+    Press(XK_Right, 0);
+    ASSERT_EQ(Focused(), 1);
+    const unsigned long keys[] = {XK_Return, XK_KP_Enter};
+    for (size_t k = 0; k < 2; ++k) {
+        app->Key(keys[k]);
+        ASSERT_TRUE(app->PumpUntil([&] { return listener.clicks.size() == k + 1; })) << k;
+        EXPECT_TRUE(kivtest::SameColor(listener.clicks[k].color, kivtest::kPalette[1]));
+    }
+    app->Settle(100);
+    EXPECT_EQ(listener.clicks.size(), 2u) << "one pick a key";
+
+    app->Key(XK_Escape);
+    ASSERT_TRUE(app->PumpUntil([&] { return !XtIsManaged(wColorDlg_MainForm); }));
+    ASSERT_TRUE(app->PumpUntil([&] { return !app->IsOnScreen(wColorDlg_Shell); }));
+    ASSERT_EQ(ColorDlg_ShowDialog(app->TopLevel(), &listener), 0);
+    ASSERT_TRUE(app->PumpUntil([&] { return app->IsOnScreen(wColorDlg_Shell); }));
+    app->Click(swatches[2]);
+    ASSERT_TRUE(app->PumpUntil([&] { return listener.clicks.size() == 3; }));
+}
+
+// A host whose focus follows the pointer: the dialog keeps explicit focus,
+// so the arrows still move among the swatches.
+TEST_F(Palette, ArrowsMoveInAPointerFocusHost) {
+    Show({"*keyboardFocusPolicy: POINTER"});
+    unsigned char policy = XmPOINTER;
+    XtVaGetValues(wColorDlg_Shell, XmNkeyboardFocusPolicy, &policy, nullptr);
+    EXPECT_EQ(policy, XmEXPLICIT);
+    FocusDialog();
+    Press(XK_Right, 0);
+    EXPECT_EQ(Focused(), 1);
+    Press(XK_Down, 1);
+    EXPECT_EQ(Focused(), 9);
+}
+
 TEST_F(Palette, HoveringShowsTheSwatchColorWhenTheHostEnablesToolTips) {
     Show({"*toolTipEnable: True", "*toolTipPostDelay: 100"});
     for (int index : {5, 24}) {
