@@ -110,7 +110,6 @@ void DemoWindow::CreateWorkArea() {
         "status", xmLabelWidgetClass, work_, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
         nearestField_, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
         XmNbottomAttachment, XmATTACH_FORM, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
-    SetLabel(status_, plugin_.projectVersion != nullptr ? plugin_.projectVersion() : "");
     XtManageChild(work_);
 }
 

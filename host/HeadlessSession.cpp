@@ -82,12 +82,14 @@ void ShowToolTip(kivxsession::XtInput& drive, Widget top, Plugin& plugin) {
     Widget swatch = Swatch(plugin, 20);
     if (swatch == nullptr) return;
     Hover(drive, swatch);
-    drive.PumpUntil(
+    // Tool tips may be off (-xrm '*toolTipEnable: False'): then none comes.
+    const bool shown = drive.PumpUntil(
         [&] {
             Widget tip = XmToolTipGetLabel(top);
             return tip != nullptr && drive.IsOnScreen(XtParent(tip));
         },
         3000);
+    std::printf("tool tip %s\n", shown ? "shown" : "off");
     drive.Settle(200);  // let the tip draw itself
 }
 

@@ -143,26 +143,41 @@ void PrepareSession(const kivhost::DemoOptions& options) {
     setenv("DISPLAY", display.c_str(), 1);
 }
 
+// The display the command line or the environment names, for messages.
+std::string DisplayNameFor(int argc, char** argv) {
+    const char* named = nullptr;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "-display" || std::string(argv[i]) == "-d") named = argv[i + 1];
+    return XDisplayName(named);
+}
+
 // The application's top-level shell; what Xt leaves of the command line is
-// a mistake.
+// a mistake. Tool tips are on unless the resources say otherwise; Motif
+// reads them from this, the root-most shell.
 Widget OpenApplication(XtAppContext& app, int& argc, char** argv) {
     XtSetLanguageProc(nullptr, nullptr, nullptr);
-    // Tool tips are read from the root-most shell.
-    Arg args[3];
-    Cardinal n = 0;
-    XtSetArg(args[n], XmNtoolTipEnable, True), ++n;
-    XtSetArg(args[n], XmNtoolTipPostDelay, 400), ++n;
-    XtSetArg(args[n], XmNtoolTipPostDuration, 8000), ++n;
-    // With no display to open, Xt says so and exits 1, as X programs do.
-    Widget top =
-        XtOpenApplication(&app, "KivcolorDemo", nullptr, 0, &argc, argv,
-                          kivhost::kFallbackResources, applicationShellWidgetClass, args, n);
+    XtToolkitInitialize();
+    app = XtCreateApplicationContext();
+    XtAppSetFallbackResources(app, kivhost::kFallbackResources);
+    const std::string tried = DisplayNameFor(argc, argv);
+    Display* dpy = XtOpenDisplay(app, nullptr, nullptr, "KivcolorDemo", nullptr, 0, &argc, argv);
+    if (dpy == nullptr) {
+        std::fprintf(stderr,
+                     "kivcolor-demo: cannot open display \"%s\" (set DISPLAY, or run with "
+                     "--headless)\n",
+                     tried.c_str());
+        Quit(1);
+    }
     if (argc > 1) {
         std::fprintf(stderr, "kivcolor-demo: unknown option: %s\nTry 'kivcolor-demo --help'.\n",
                      argv[1]);
         Quit(2);
     }
-    return top;
+    Arg args[2];
+    Cardinal n = 0;
+    XtSetArg(args[n], XtNargc, argc), ++n;
+    XtSetArg(args[n], XtNargv, argv), ++n;
+    return XtAppCreateShell(nullptr, "KivcolorDemo", applicationShellWidgetClass, dpy, args, n);
 }
 
 // Loads the plug-in and initialises it with the program's plug-in host.

@@ -72,11 +72,20 @@ TEST_F(DemoHost, HeadlessSessionPicksAndWritesAScreenshot) {
         << r.out;
     EXPECT_TRUE(Contains(r.out, "next 255 128 128 #FF8080\n")) << r.out;
     EXPECT_TRUE(Contains(r.out, "nearest #FA827D 255 128 128 #FF8080\n")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "tool tip shown\n")) << r.out;
     EXPECT_TRUE(Contains(r.out, "screenshot " + shot + "\n")) << r.out;
     EXPECT_EQ(r.err, "");
     const std::string png = Slurp(shot);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+// Tool tips come from the resources, as the rest of the program's look does.
+TEST_F(DemoHost, ToolTipsFollowTheResources) {
+    RunResult r =
+        Demo({"--defaults", defaults, "--screenshot", "", "-xrm", "*toolTipEnable: False"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(Contains(r.out, "tool tip off\n")) << r.out;
 }
 
 TEST_F(DemoHost, DialogGeometryPersistsAcrossRunsAndKeepsOtherResources) {
@@ -196,7 +205,7 @@ TEST_F(DemoHost, OptionsFollowTheConventionsOfXPrograms) {
         // Options Xt does not know are named once the display is open.
         {{"--headless", "-bogus"}, 2, "", "kivcolor-demo: unknown option: -bogus\n"},
         // No display and no --headless: an X program cannot run.
-        {{}, 1, "", "Can't open display"},
+        {{}, 1, "", "cannot open display \"\" (set DISPLAY, or run with --headless)"},
     };
     for (const Case& c : cases) {
         RunResult r = Run(c.args);
