@@ -122,17 +122,6 @@ class Screens : public testing::TestWithParam<ScreenCase> {
         return color.pixel;
     }
 
-    unsigned long PixelAtCenter(Widget w) {
-        XWindowAttributes a;
-        XGetWindowAttributes(dpy_, XtWindow(w), &a);
-        XImage* image =
-            XGetImage(dpy_, XtWindow(w), a.width / 2, a.height / 2, 1, 1, AllPlanes, ZPixmap);
-        if (image == nullptr) return ~0ul;
-        const unsigned long pixel = XGetPixel(image, 0, 0);
-        XDestroyImage(image);
-        return pixel;
-    }
-
     kivxsession::XvfbServer server_;
     XtAppContext app_ = nullptr;
     Display* dpy_ = nullptr;
@@ -161,7 +150,8 @@ TEST_P(Screens, EverySwatchShowsItsColorAndPicksIt) {
         // A full colormap gives the closest cell it has: the swatch shows
         // some pixel, which is all that can be said.
         if (exact) {
-            EXPECT_EQ(PixelAtCenter(swatches[i]), ExpectedPixel(swatches[i], i)) << "swatch " << i;
+            EXPECT_EQ(kivtest::PixelAtCenter(dpy_, swatches[i]), ExpectedPixel(swatches[i], i))
+                << "swatch " << i;
         }
     }
     for (int i = 0; i < 32; ++i) {

@@ -317,17 +317,6 @@ void SendWmDelete(Display* dpy, Widget shell) {
     XSendEvent(dpy, XtWindow(shell), False, NoEventMask, &close);
 }
 
-unsigned long PixelAtCenter(Display* dpy, Widget w) {
-    XWindowAttributes a;
-    XGetWindowAttributes(dpy, XtWindow(w), &a);
-    XImage* image =
-        XGetImage(dpy, XtWindow(w), a.width / 2, a.height / 2, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) return ~0ul;
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return pixel;
-}
-
 // A host that shows a picked and a queried swatch on labels of its own keeps
 // them through a window manager close (XmDESTROY) and its own exposures; the
 // reopened dialog shows the very same pixmaps, and the dialog object's
@@ -362,8 +351,8 @@ TEST_F(HostOrder, PixmapsAHostHoldsOutliveTheDialogAndComeBackOnReopen) {
     for (Widget label : labels) XClearArea(app.Dpy(), XtWindow(label), 0, 0, 0, 0, True);
     app.Settle(100);
     EXPECT_EQ(app.TakeXErrors(), 0) << "the host's labels still draw their pixmaps";
-    EXPECT_EQ(PixelAtCenter(app.Dpy(), labels[0]), kivtest::Rgb(189, 183, 107));
-    EXPECT_EQ(PixelAtCenter(app.Dpy(), labels[1]), kivtest::Rgb(220, 20, 60));
+    EXPECT_EQ(kivtest::PixelAtCenter(app.Dpy(), labels[0]), kivtest::Rgb(189, 183, 107));
+    EXPECT_EQ(kivtest::PixelAtCenter(app.Dpy(), labels[1]), kivtest::Rgb(220, 20, 60));
 
     // The dialog object's query builds the dialog again, on the same pixmaps.
     auto* dialog = plugin.Symbol<NSimpleColorDlg::IColorDlg*()>(NKivSymbols::kColorDlgInstance)();

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include <X11/Xutil.h>
 #include <Xm/Xm.h>
 
 namespace kivtest {
@@ -19,6 +20,18 @@ inline std::vector<Widget> Children(Widget w) {
 inline Widget SwatchOf(Widget paletteForm, int index) {
     const std::vector<Widget> swatches = Children(paletteForm);
     return static_cast<size_t>(index) < swatches.size() ? swatches[index] : nullptr;
+}
+
+// The pixel at the centre of `w`'s window, read back from the screen.
+inline unsigned long PixelAtCenter(Display* dpy, Widget w) {
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy, XtWindow(w), &a);
+    XImage* image =
+        XGetImage(dpy, XtWindow(w), a.width / 2, a.height / 2, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return ~0ul;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return pixel;
 }
 
 inline Pixmap LabelPixmapOf(Widget w) {
