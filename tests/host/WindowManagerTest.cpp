@@ -1,7 +1,7 @@
 // The demo under real window managers (openbox, which decorates inside its
-// frame, and twm, whose frame has an X border): the dialog comes back exactly
-// where it was left, frame and all, and a kept position from a larger screen
-// is brought wholly onto this one.
+// frame, twm, whose frame has an X border, and Motif's own mwm): the dialog
+// comes back exactly where it was left, frame and all, and a kept position
+// from a larger screen is brought wholly onto this one.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -35,8 +35,9 @@ class WindowManager : public testing::TestWithParam<const char*> {
         StartWindowManager();
     }
 
-    // Runs however the test ended, before the session's server goes.
-    void TearDown() override { kivxsession::StopChild(wm_); }
+    // Runs however the test ended, before the session's server goes. mwm
+    // does not end on SIGTERM: a short grace, then SIGKILL.
+    void TearDown() override { kivxsession::StopChild(wm_, 2000); }
 
     void StartWindowManager() {
         const pid_t parent = getpid();
@@ -149,7 +150,38 @@ TEST_P(WindowManager, AnOffScreenPositionComesBackWhollyOnTheScreen) {
     EXPECT_GT(frame.width, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(RealWindowManagers, WindowManager, testing::Values("openbox", "twm"),
+// The dialog's keys through real input, in a host whose focus follows the
+// pointer: the arrows move, Return and KP_Enter pick the focused swatch,
+// Escape hides the dialog.
+TEST_P(WindowManager, TheDialogsKeysWorkInAPointerFocusHost) {
+    ASSERT_TRUE(demo_->Start({"-xrm", "*keyboardFocusPolicy: POINTER"}));
+    Window main = None, dialog = None;
+    ASSERT_TRUE(demo_->AwaitClient("kivcolor-demo", main)) << demo_->Err();
+    demo_->PointerAt(main, 200, 120);
+    ASSERT_TRUE(demo_->AwaitReadyForInput(main));
+    demo_->Key(XK_p, XK_Control_L);
+    ASSERT_TRUE(demo_->AwaitClient("Color Selection", dialog)) << demo_->Err();
+    // The pointer in the dialog gives it the focus under twm; openbox and
+    // mwm give a new window the focus.
+    demo_->PointerAt(dialog, 14, 14);
+    ASSERT_TRUE(demo_->AwaitReadyForInput(dialog));
+    demo_->Key(XK_Right);
+    demo_->Key(XK_Return);
+    ASSERT_TRUE(demo_->AwaitOut("picked 255 128 128 #FF8080\n")) << demo_->Out();
+    demo_->Key(XK_Right);
+    demo_->Key(XK_KP_Enter);
+    ASSERT_TRUE(demo_->AwaitOut("picked 103 226 29 #67E21D\n")) << demo_->Out();
+    demo_->Key(XK_Escape);
+    ASSERT_TRUE(demo_->WaitFor("the dialog hidden",
+                               [&] { return demo_->Client("Color Selection") == None; }));
+    demo_->Signal(SIGTERM);
+    int status = -1;
+    ASSERT_TRUE(demo_->AwaitExit(status));
+    EXPECT_EQ(status, 0) << demo_->Err();
+}
+
+INSTANTIATE_TEST_SUITE_P(RealWindowManagers, WindowManager,
+                         testing::Values("openbox", "twm", "mwm"),
                          [](const testing::TestParamInfo<const char*>& param) {
                              return std::string(param.param);
                          });
