@@ -76,7 +76,54 @@ Widget DemoWindow::CreateMenu(const char* name) {
 Widget DemoWindow::CreateItem(Widget menu, const char* name, XtCallbackProc activate) {
     Widget item = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, menu, nullptr);
     XtAddCallback(item, XmNactivateCallback, activate, this);
+    items_.push_back(item);
     return item;
+}
+
+namespace {
+
+// The one main window of the program, for the action that reaches its menu.
+DemoWindow* g_window = nullptr;
+
+void OverrideInTree(Widget w, XtTranslations table) {
+    if (!XtIsWidget(w)) return;
+    XtOverrideTranslations(w, table);
+    if (!XtIsComposite(w)) return;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; ++i) OverrideInTree(children[i], table);
+}
+
+}  // namespace
+
+// Motif's menu accelerators are key grabs on the main window, which a key
+// pressed in another top-level window never meets. The same key strings,
+// from the same resources, become translations on the dialog's widgets
+// that activate the menu item by name.
+void DemoWindow::ShareAccelerators(Widget dialogShell) {
+    if (dialogShell == nullptr) return;
+    if (g_window == nullptr) {
+        g_window = this;
+        static XtActionsRec action = {const_cast<String>("KivDemoMenuItem"), MenuItemAction};
+        XtAppAddActions(XtWidgetToApplicationContext(shell_), &action, 1);
+    }
+    std::string table;
+    for (Widget item : items_) {
+        char* accelerator = nullptr;
+        XtVaGetValues(item, XmNaccelerator, &accelerator, nullptr);
+        if (accelerator != nullptr && accelerator[0] != '\0')
+            table += std::string(accelerator) + ": KivDemoMenuItem(" + XtName(item) + ")\n";
+    }
+    if (table.empty()) return;
+    OverrideInTree(dialogShell, XtParseTranslationTable(table.c_str()));
+}
+
+void DemoWindow::MenuItemAction(Widget, XEvent*, String* params, Cardinal* count) {
+    if (g_window == nullptr || *count != 1) return;
+    for (Widget item : g_window->items_)
+        if (std::string(XtName(item)) == params[0])
+            XtCallCallbacks(item, XmNactivateCallback, nullptr);
 }
 
 // The well with its caption, then the nearest-color row, then the status
@@ -152,6 +199,7 @@ bool DemoWindow::PickColor() {
                    true);
         return false;
     }
+    ShareAccelerators(*plugin_.shell);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #define KIV_HOST_DEMOWINDOW_H
 
 #include <string>
+#include <vector>
 
 #include <X11/Intrinsic.h>
 
@@ -57,6 +58,11 @@ class DemoWindow : public NKivExtColorSrvc::IColorPickerCb {
     static void AboutCb(Widget, XtPointer self, XtPointer);
     static void NearestFieldCb(Widget, XtPointer self, XtPointer);
 
+    // The menu's accelerators in the color dialog too, so that Ctrl+Q and
+    // the others work while it has the focus.
+    void ShareAccelerators(Widget dialogShell);
+    static void MenuItemAction(Widget, XEvent*, String* params, Cardinal* count);
+
     void ShowColor(const NColorTypes::sRGBCOLOR& color, const char* what);
     // The status line: the latest outcome, an error or not.
     void ShowStatus(const std::string& text, bool error);
@@ -78,6 +84,7 @@ class DemoWindow : public NKivExtColorSrvc::IColorPickerCb {
     Widget nearestSwatch_ = nullptr;
     Widget nearestLabel_ = nullptr;
     Widget status_ = nullptr;
+    std::vector<Widget> items_;  // the menu items, in menu order
     Widget aboutBox_ = nullptr;  // built on first use
     int picks_ = 0;
 };

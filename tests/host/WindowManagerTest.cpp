@@ -151,8 +151,8 @@ TEST_P(WindowManager, AnOffScreenPositionComesBackWhollyOnTheScreen) {
 }
 
 // The dialog's keys through real input, in a host whose focus follows the
-// pointer: the arrows move, Return and KP_Enter pick the focused swatch,
-// Escape hides the dialog.
+// pointer: the arrows move, Return and KP_Enter pick the focused swatch, the
+// host's Ctrl+N reaches its menu, Escape hides the dialog.
 TEST_P(WindowManager, TheDialogsKeysWorkInAPointerFocusHost) {
     ASSERT_TRUE(demo_->Start({"-xrm", "*keyboardFocusPolicy: POINTER"}));
     Window main = None, dialog = None;
@@ -171,6 +171,9 @@ TEST_P(WindowManager, TheDialogsKeysWorkInAPointerFocusHost) {
     demo_->Key(XK_Right);
     demo_->Key(XK_KP_Enter);
     ASSERT_TRUE(demo_->AwaitOut("picked 103 226 29 #67E21D\n")) << demo_->Out();
+    // The host's accelerators work in the dialog too.
+    demo_->Key(XK_n, XK_Control_L);
+    ASSERT_TRUE(demo_->AwaitOut("next ")) << demo_->Out();
     demo_->Key(XK_Escape);
     ASSERT_TRUE(demo_->WaitFor("the dialog hidden",
                                [&] { return demo_->Client("Color Selection") == None; }));
