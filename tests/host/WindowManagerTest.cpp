@@ -1,7 +1,7 @@
 // The demo under real window managers (openbox, which decorates inside its
 // frame, twm, whose frame has an X border, and Motif's own mwm): the dialog
-// comes back exactly where it was left, frame and all, and a kept position
-// from a larger screen is brought wholly onto this one.
+// comes back exactly where it was left, frame and all, and its first open
+// and a kept position from a larger screen are wholly on this screen.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -122,6 +122,10 @@ class WindowManager : public testing::TestWithParam<const char*> {
 
 TEST_P(WindowManager, TheDialogComesBackWhereItWasLeft) {
     const Outline first = RunOnce();
+    // The first open, beside the main window, is wholly on the screen.
+    EXPECT_GE(first.x, 0);
+    EXPECT_GE(first.y, 0);
+    EXPECT_LE(first.x + first.width, kScreenWidth);
     const std::string keptFirst = demo_->Defaults();
     ASSERT_NE(keptFirst.find("vorbenix.ColorDialog.x:"), std::string::npos);
     // The position kept is the frame's place point, just inside its X
