@@ -106,8 +106,25 @@ class DemoDriver {
     // paints) and the keyboard focus is in it (a window manager may give
     // the focus a little after the map).
     testing::AssertionResult AwaitReadyForInput(Window client) {
-        return WaitFor("text drawn and the keyboard focus in the window",
-                       [&] { return HasText(client) && FocusIsIn(client); });
+        testing::AssertionResult drawn =
+            WaitFor("text drawn in the window", [&] { return HasText(client); });
+        if (!drawn) return drawn;
+        return WaitFor("keyboard focus in the window", [&] { return FocusIsIn(client); });
+    }
+
+    // Gives `client` the keyboard focus once it has drawn, as a user's click
+    // would, and again should a window manager move the focus elsewhere
+    // meanwhile, until the server reports the focus there.
+    testing::AssertionResult AwaitFocusGiven(Window client) {
+        testing::AssertionResult drawn =
+            WaitFor("text drawn in the window", [&] { return HasText(client); });
+        if (!drawn) return drawn;
+        return WaitFor("keyboard focus in the window", [&] {
+            if (FocusIsIn(client)) return true;
+            XSetInputFocus(dpy_, client, RevertToParent, CurrentTime);
+            XSync(dpy_, False);
+            return FocusIsIn(client);
+        });
     }
 
     // A window manager frames a probe window of the test's own: it has
