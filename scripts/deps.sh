@@ -5,14 +5,14 @@
 # usage: scripts/deps.sh demo|test
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-packages="g++ make cmake libmotif-dev libxt-dev libx11-dev libxpm-dev libxtst-dev libxdamage-dev libpng-dev xvfb \
+packages="g++ make cmake libmotif-dev libxt-dev libx11-dev libxpm-dev libxtst-dev libpng-dev xvfb \
     xfonts-base x11-xkb-utils fonts-dejavu-core"
 if [ "${1:-demo}" = test ]; then
     # Build-Depends without versions; debhelper-compat comes with debhelper.
     build_deps=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$root/debian/control" |
         sed 's/^Build-Depends://; /^[A-Z]/d; s/([^)]*)//g; s/,/ /g; s/debhelper-compat/debhelper/')
     packages="$packages googletest libgtest-dev valgrind clang libclang-rt-14-dev clang-format \
-        pkg-config libbenchmark-dev openbox twm mwm build-essential dpkg-dev fakeroot lintian abigail-tools \
+        pkg-config libbenchmark-dev libxdamage-dev openbox twm mwm build-essential dpkg-dev fakeroot lintian abigail-tools \
         git man-db stress-ng $build_deps"
 fi
 missing=""
