@@ -270,8 +270,10 @@ TEST_F(HostOrder, UnloadingFromInsideAnXtCallback) {
 // Load, launch under a new shell, click, unload, destroy the shell: the
 // heap and the server's windows and pixmaps end where they started.
 TEST_F(HostOrder, LoadLaunchClickUnloadCyclesLeaveHeapAndServerFlat) {
-    constexpr int kWarmUp = 5;
-    constexpr int kCycles = 30;
+    // Enough cycles that Motif's and Xlib's step-wise growth (a buffer
+    // doubled now and then) averages out of the figure.
+    constexpr int kWarmUp = 10;
+    constexpr int kCycles = 60;
     ASSERT_TRUE(plugin.Unload());
     size_t heapAfterWarmUp = 0;
     int windowsAfterWarmUp = 0;
@@ -283,7 +285,10 @@ TEST_F(HostOrder, LoadLaunchClickUnloadCyclesLeaveHeapAndServerFlat) {
         const std::vector<Pixmap> pixmaps = SwatchPixmaps();
         ASSERT_TRUE(plugin.Unload());
         XtDestroyWidget(parent);
-        app.Settle(20);
+        // Everything the server has sent is handled before the heap is
+        // read: what a busy machine leaves queued must not count.
+        app.Pump();
+        app.Pump();
         ASSERT_EQ(kivtest::LivePixmaps(app.Dpy(), pixmaps), 0) << "cycle " << cycle;
         picks.picks.clear();
         host.services.clear();
