@@ -158,7 +158,10 @@ TEST_P(WindowManager, AnOffScreenPositionComesBackWhollyOnTheScreen) {
 // pointer: the arrows move, Return and KP_Enter pick the focused swatch, the
 // host's Ctrl+N reaches its menu, Escape hides the dialog.
 TEST_P(WindowManager, TheDialogsKeysWorkInAPointerFocusHost) {
-    ASSERT_TRUE(demo_->Start({"-xrm", "*keyboardFocusPolicy: POINTER"}));
+    // No tool tips: one posted under the resting pointer would hold an Xt
+    // grab that keys sent meanwhile never get past.
+    ASSERT_TRUE(
+        demo_->Start({"-xrm", "*keyboardFocusPolicy: POINTER", "-xrm", "*toolTipEnable: False"}));
     Window main = None, dialog = None;
     ASSERT_TRUE(demo_->AwaitClient("kivcolor-demo", main)) << demo_->Err();
     demo_->PointerAt(main, 200, 120);
