@@ -169,9 +169,13 @@ TEST_P(WindowManager, TheDialogsKeysWorkInAPointerFocusHost) {
     demo_->Key(XK_p, XK_Control_L);
     ASSERT_TRUE(demo_->AwaitClient("Color Selection", dialog)) << demo_->Err();
     // How a window manager hands the focus to a new window is not under
-    // test here: the pointer goes into the dialog and the test gives the
-    // dialog the focus, as a user's click or the pointer would.
+    // test here: the pointer goes into the dialog, the window manager is
+    // let handle the crossing events of that move (twm focuses by them, and
+    // keys sent while it still had them queued could meet the focus on its
+    // way elsewhere), and the test gives the dialog the focus, as a user's
+    // click or the pointer would.
     demo_->PointerAt(dialog, 14, 14);
+    ASSERT_TRUE(demo_->SyncWithWindowManager());
     ASSERT_TRUE(demo_->AwaitFocusGiven(dialog));
     demo_->Key(XK_Right);
     demo_->Key(XK_Return);
