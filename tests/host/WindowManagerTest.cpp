@@ -83,6 +83,7 @@ class WindowManager : public testing::TestWithParam<const char*> {
         EXPECT_TRUE(demo_->AwaitClient("kivcolor-demo", main)) << demo_->Err();
         if (main == None) return frame;
         demo_->PointerAt(main, 200, 120);
+        EXPECT_TRUE(demo_->SyncWithWindowManager());  // its focus by the crossing done
         EXPECT_TRUE(demo_->AwaitReadyForInput(main));
         demo_->Key(XK_p, XK_Control_L);
         EXPECT_TRUE(demo_->AwaitClient("Color Selection", dialog)) << demo_->Err();
@@ -165,6 +166,7 @@ TEST_P(WindowManager, TheDialogsKeysWorkInAPointerFocusHost) {
     Window main = None, dialog = None;
     ASSERT_TRUE(demo_->AwaitClient("kivcolor-demo", main)) << demo_->Err();
     demo_->PointerAt(main, 200, 120);
+    ASSERT_TRUE(demo_->SyncWithWindowManager());
     ASSERT_TRUE(demo_->AwaitReadyForInput(main));
     demo_->Key(XK_p, XK_Control_L);
     ASSERT_TRUE(demo_->AwaitClient("Color Selection", dialog)) << demo_->Err();
