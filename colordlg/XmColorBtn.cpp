@@ -112,6 +112,28 @@ int CreateSwatchPixmap(const SwatchTarget& target, char** xpm, Pixmap* swatch, b
     return status;
 }
 
+// The swatch pixmap for `rgb` on `target`. The dialog's buttons reuse the
+// pixmaps the module keeps for their screen and give it the new ones. A
+// pixmap that libXpm did not create is never recorded
+// (XmUNSPECIFIED_PIXMAP), so that the destructor frees only ids that a
+// creation produced.
+Pixmap SwatchFor(const SwatchTarget& target, const NColorTypes::sRGBCOLOR& rgb, char** xpm) {
+    const bool keeping = NColorDlg::KeepingSwatches();
+    Pixmap swatch = keeping ? NColorDlg::KeptSwatch(target, rgb) : Pixmap(None);
+    if (swatch != None) return swatch;
+    bool hasCell = false;
+    unsigned long cell = 0;
+    const int status = CreateSwatchPixmap(target, xpm, &swatch, hasCell, cell);
+    if (status < XpmSuccess || swatch == None) return XmUNSPECIFIED_PIXMAP;
+    // Foreground 1 and background 0 under the empty name, as Motif records
+    // a pixmap it was handed; the entry goes with the pixmap.
+    if (_XmCachePixmap != nullptr)
+        _XmCachePixmap(swatch, target.screen, const_cast<char*>(""), 1, 0, target.depth,
+                       CXmColorBtn::kSwatchSize, CXmColorBtn::kSwatchSize);
+    if (keeping) NColorDlg::KeepSwatch(target, rgb, swatch, hasCell, cell);
+    return swatch;
+}
+
 // "20 20 1 1": width, height, one color, one character per pixel.
 static_assert(CXmColorBtn::kSwatchSize == 20, "the XPM header below spells the swatch size");
 constexpr char kXpmHeader[] = "20 20 1 1";
@@ -171,28 +193,7 @@ int CXmColorBtn::CreateBtn(Widget parent, sNEIGHBORS& neighbors,
     const int lineCount = ColorToXpmData(rgb, &xpm);
     if (lineCount <= 0) return errCode;
 
-    // A pixmap that libXpm did not create is never recorded, so that the
-    // destructor frees only ids that a creation produced. The dialog's
-    // buttons reuse the pixmaps the module keeps for their screen.
-    const SwatchTarget target = NColorDlg::SwatchTargetOf(pushButton);
-    Pixmap swatch =
-        NColorDlg::KeepingSwatches() ? NColorDlg::KeptSwatch(target, rgb) : Pixmap(None);
-    if (swatch == None) {
-        bool hasCell = false;
-        unsigned long cell = 0;
-        const int status = CreateSwatchPixmap(target, xpm, &swatch, hasCell, cell);
-        if (status < XpmSuccess || swatch == None) {
-            swatch = XmUNSPECIFIED_PIXMAP;
-        } else {
-            // Foreground 1 and background 0 under the empty name, as Motif
-            // records a pixmap it was handed; the entry goes with the pixmap.
-            if (_XmCachePixmap != nullptr)
-                _XmCachePixmap(swatch, target.screen, const_cast<char*>(""), 1, 0, target.depth,
-                               kSwatchSize, kSwatchSize);
-            if (NColorDlg::KeepingSwatches())
-                NColorDlg::KeepSwatch(target, rgb, swatch, hasCell, cell);
-        }
-    }
+    const Pixmap swatch = SwatchFor(NColorDlg::SwatchTargetOf(pushButton), rgb, xpm);
 
     Arg label[1];
     XtSetArg(label[0], XmNlabelPixmap, swatch);
