@@ -9,9 +9,18 @@
 // Saving the client's position instead would make the dialog creep by the
 // frame's decoration on every run; saving the frame's outer corner would
 // make it creep by twm's border.
+//
+// A move after the map is asked twice where the window manager speaks EWMH:
+// as a plain configure request (what Xt sends, and all twm and mwm read)
+// and as _NET_MOVERESIZE_WINDOW naming NorthWest gravity. fvwm reads a
+// program's configure request as the client's own position until it has
+// seen which convention the program follows, so the dialog would come back
+// offset by the title and border each run; the EWMH request names the
+// convention, and the window manager handles both in order.
 #include <kivcolorsrvc/XdefaultsDimension.h>
 
 #include <X11/Intrinsic.h>
+#include <X11/Xatom.h>
 #include <X11/StringDefs.h>
 #include <Xm/Xm.h>
 
@@ -67,6 +76,43 @@ void Decoration(Widget shell, int& extraWidth, int& extraHeight, int& border) {
     extraWidth = frame.width > width ? frame.width - width : 0;
     extraHeight = frame.height > height ? frame.height - height : 0;
     border = frame.border;
+}
+
+bool WindowManagerSupports(Display* dpy, Window root, Atom feature) {
+    Atom supported = XInternAtom(dpy, "_NET_SUPPORTED", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, root, supported, 0, 4096, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) != Success)
+        return false;
+    bool found = false;
+    if (type == XA_ATOM && format == 32 && data != nullptr) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == feature;
+    }
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+// The place point again, as an EWMH request that names its gravity.
+void MoveByEwmh(Widget shell, int x, int y) {
+    if (!XtIsRealized(shell)) return;  // the first map places it by its position
+    Display* dpy = XtDisplay(shell);
+    const Window root = RootWindowOfScreen(XtScreen(shell));
+    const Atom moveResize = XInternAtom(dpy, "_NET_MOVERESIZE_WINDOW", False);
+    if (!WindowManagerSupports(dpy, root, moveResize)) return;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = XtWindow(shell);
+    event.xclient.message_type = moveResize;
+    event.xclient.format = 32;
+    const long xGiven = 1L << 8, yGiven = 1L << 9, fromApplication = 1L << 12;
+    event.xclient.data.l[0] = NorthWestGravity | xGiven | yGiven | fromApplication;
+    event.xclient.data.l[1] = x;
+    event.xclient.data.l[2] = y;
+    XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
 // Whatever the file says (a larger monitor, hand-edited numbers beyond 16
@@ -129,6 +175,7 @@ extern "C" int GetXdefaultsWidgetDimension(const char* appName, const char* key,
     if (d.hasWidth) XtSetArg(args[n], XtNwidth, static_cast<Dimension>(d.width)), ++n;
     if (d.hasHeight) XtSetArg(args[n], XtNheight, static_cast<Dimension>(d.height)), ++n;
     if (n > 0) XtSetValues(widget, args, n);
+    if (d.hasX && d.hasY && XtIsShell(widget)) MoveByEwmh(widget, d.x, d.y);
     return static_cast<int>(n);
 }
 

@@ -1,5 +1,6 @@
 // The demo under real window managers (openbox, which decorates inside its
-// frame, twm, whose frame has an X border, and Motif's own mwm): the dialog
+// frame, twm, whose frame has an X border, Motif's own mwm, and fvwm, which
+// reads a program's move by the client until told the gravity): the dialog
 // comes back exactly where it was left, frame and all, and its first open
 // and a kept position from a larger screen are wholly on this screen.
 #include <gtest/gtest.h>
@@ -51,8 +52,12 @@ class WindowManager : public testing::TestWithParam<const char*> {
             const int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, STDOUT_FILENO);
             dup2(devnull, STDERR_FILENO);
-            if (std::string(GetParam()) == "openbox")
+            const std::string wm = GetParam();
+            if (wm == "openbox")
                 execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            else if (wm == "fvwm")  // Debian's frame, without its panel and banner
+                execlp("fvwm", "fvwm", "-f", "/dev/null", "-c",
+                       "Style * Title, BorderWidth 5, HandleWidth 5", static_cast<char*>(nullptr));
             else
                 execlp(GetParam(), GetParam(), static_cast<char*>(nullptr));
             _exit(127);
@@ -134,7 +139,7 @@ TEST_P(WindowManager, TheDialogComesBackWhereItWasLeft) {
     EXPECT_EQ(Kept("x"), first.x + first.border);
     EXPECT_EQ(Kept("y"), first.y + first.border);
 
-    for (int run = 2; run <= 3; ++run) {
+    for (int run = 2; run <= 4; ++run) {  // three restarts
         const Outline again = RunOnce(&first);
         EXPECT_EQ(again.x, first.x) << "run " << run;
         EXPECT_EQ(again.y, first.y) << "run " << run;
@@ -198,7 +203,7 @@ TEST_P(WindowManager, TheDialogsKeysWorkInAPointerFocusHost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealWindowManagers, WindowManager,
-                         testing::Values("openbox", "twm", "mwm"),
+                         testing::Values("openbox", "twm", "mwm", "fvwm"),
                          [](const testing::TestParamInfo<const char*>& param) {
                              return std::string(param.param);
                          });
