@@ -1,30 +1,38 @@
-// The defaults file is the user's, edited by hand as often as by programs:
-// a save rewrites only the dialog's own geometry lines and leaves every other
-// byte alone, and no failure can leave the file shorter or different.
+// The defaults file is the user's, edited by hand as often as by programs,
+// and may sit where another user has a say: a save rewrites only the
+// dialog's own geometry lines, no failure leaves the file shorter or
+// different, and nothing is read or written through a path that someone
+// else can redirect.
 #include "XdefaultsStore.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
+#include "DirectoryFiles.h"
+#include "XrmText.h"
+
 namespace kivhost {
 
 namespace {
 
-// Larger files are not read: a defaults file is a few kilobytes.
+// Larger files are not read, nor saved: a defaults file is a few kilobytes.
 constexpr off_t kMaxFileSize = 1 << 20;
-
-const char* const kFields[] = {"x", "y", "width", "height"};
+constexpr int kMaxIncludeDepth = 8;
+// All the files one read takes in, includes and all: a file that includes
+// itself many times cannot make a read unbounded.
+constexpr std::size_t kMaxTotalRead = 8u << 20;
+constexpr int kLockWaitMs = 3000;
+constexpr int kSaveAttempts = 5;
+constexpr int kMaxLinks = 8;
 
 std::string g_path;
 
@@ -32,180 +40,181 @@ void Warn(const std::string& what) {
     std::fprintf(stderr, "kivcolor-demo: %s\n", what.c_str());
 }
 
-std::string Reason(int error) {
-    return std::strerror(error);
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Closes a descriptor when it goes out of scope.
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd >= 0) close(fd);
-    }
-};
-
-// mkdir -p of the file's directory, private to the user as config dirs are.
-bool MakeParents(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        const std::string dir = path.substr(0, slash);
-        if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return true;
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Reads the whole file if it is a regular file of sane size. A missing file
-// reads as empty with `exists` false. Never blocks: a FIFO or a device is
-// refused, not opened for reading.
-bool ReadRegularFile(const std::string& path, std::string& content, bool& exists, struct stat& info,
-                     std::string& why) {
-    content.clear();
+// Reads a file by path, never blocking on a FIFO or device. `exists`
+// false and no error for a missing file.
+bool ReadByPath(const std::string& path, std::string& content, bool& exists, std::string& why) {
     exists = false;
+    content.clear();
     Fd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return true;  // nothing there yet
+        if (errno == ENOENT || errno == ENOTDIR) return true;
         why = Reason(errno);
         return false;
     }
     exists = true;
-    if (fstat(file.fd, &info) != 0) {
-        why = Reason(errno);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        why = "not a regular file";
-        return false;
-    }
-    if (info.st_size > kMaxFileSize) {
-        why = "larger than 1 MiB";
-        return false;
-    }
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = read(file.fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            why = Reason(errno);
-            return false;
-        }
-        content.append(buffer, static_cast<size_t>(n));
-        if (content.size() > static_cast<size_t>(kMaxFileSize)) {
-            why = "larger than 1 MiB";
-            return false;
-        }
-    }
-    return true;
+    struct stat info;
+    return ReadRegularFile(file.fd, kMaxFileSize, content, info, why);
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
+// Builds what Xrm would from `content` (the text of the file at `path`),
+// with its includes followed here rather than by Xrm, which would take a
+// relative name from the current directory and wait on a FIFO for ever.
+// Each stretch between includes is parsed on its own and combined in
+// order, so a later line overrides an earlier one as in one file.
+class DatabaseReader {
+  public:
+    XrmDatabase Read(const std::string& path, const std::string& content) {
+        XrmDatabase db = nullptr;
+        Add(path, content, 0, db);
+        return db;
     }
-    return true;
-}
 
-bool ParseInt(const char* text, int& out) {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    while (end != nullptr && (*end == ' ' || *end == '\t')) ++end;
-    if (errno != 0 || end == text || *end != '\0' || value < INT_MIN || value > INT_MAX)
-        return false;
-    out = static_cast<int>(value);
-    return true;
-}
+  private:
+    void Add(const std::string& path, const std::string& content, int depth, XrmDatabase& db) {
+        total_ += content.size();
+        // Xrm reads up to a NUL.
+        const std::string text = content.substr(0, content.find('\0'));
+        std::string stretch;
+        for (const XrmLine& line : XrmLines(text)) {
+            const std::string lineText = text.substr(line.begin, line.end - line.begin);
+            std::string name;
+            if (line.kind != XrmLine::Kind::kDirective || !IncludedFile(lineText, name)) {
+                stretch += lineText;
+                continue;
+            }
+            Combine(stretch, db);
+            stretch.clear();
+            Include(path, name, depth + 1, db);
+        }
+        Combine(stretch, db);
+    }
+
+    void Include(const std::string& from, const std::string& name, int depth, XrmDatabase& db) {
+        const std::string path = name[0] == '/' ? name : DirectoryOf(from) + "/" + name;
+        auto skip = [&](const std::string& why) {
+            Warn("#include \"" + name + "\" in " + from + " skipped: " + why);
+        };
+        if (depth > kMaxIncludeDepth) return skip("includes nested deeper than 8");
+        if (total_ > kMaxTotalRead) return skip("the files included exceed 8 MiB in all");
+        std::string content, why;
+        bool exists = false;
+        if (!ReadByPath(path, content, exists, why)) return skip(why);
+        if (!exists) return;  // as Xrm: a missing include is no error
+        Add(path, content, depth, db);
+    }
+
+    static void Combine(const std::string& stretch, XrmDatabase& db) {
+        if (stretch.empty()) return;
+        XrmDatabase part = XrmGetStringDatabase(stretch.c_str());
+        if (part != nullptr) XrmCombineDatabase(part, &db, True);
+    }
+
+    std::size_t total_ = 0;
+};
 
 bool Lookup(XrmDatabase db, const std::string& name, int& out) {
     char* type = nullptr;
     XrmValue value;
     if (!XrmGetResource(db, name.c_str(), name.c_str(), &type, &value) || value.addr == nullptr)
         return false;
-    return ParseInt(value.addr, out);
+    return ParseGeometryValue(value.addr, out);
 }
 
-// The resource that `line` sets when it is "<name>:" with blanks allowed
-// around the name; empty for comments, directives and anything else.
-std::string ResourceName(const std::string& line) {
-    const size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '!' || line[start] == '#') return "";
-    const size_t colon = line.find(':', start);
-    if (colon == std::string::npos) return "";
-    const size_t end = line.find_last_not_of(" \t", colon - 1);
-    return line.substr(start, end + 1 - start);
-}
-
-// The target a symlinked file stands for, so that the link stays a link.
-bool ResolveTarget(const std::string& path, std::string& target, std::string& why) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-        target = path;
-        return true;
+// Waits up to kLockWaitMs for the directory's lock.
+bool LockDirectory(int dir) {
+    for (int waited = 0;; waited += 20) {
+        if (flock(dir, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (waited >= kLockWaitMs) return false;
+        const struct timespec pause = {0, 20 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
     }
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) == nullptr) {
-        why = "cannot follow its symbolic link: " + Reason(errno);
-        return false;
-    }
-    target = resolved;
-    return true;
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+std::string NoPathReason() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0')
+        return std::string("HOME (") + home +
+               ") is not an absolute path: the dialog geometry is not saved";
+    return "neither XDG_CONFIG_HOME nor HOME is set: the dialog geometry is not saved";
 }
 
-// Writes `content` to a new file beside `target` and renames it over
-// `target`: the file is either the old one or the new one, never a part.
-bool ReplaceFile(const std::string& target, int directory, const std::string& content,
-                 const struct stat* original, std::string& why) {
-    const size_t slash = target.rfind('/');
-    std::string temp = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
-    Fd file(mkstemp(&temp[0]));
-    if (file.fd < 0) {
-        why = Reason(errno);
-        return false;
-    }
-    mode_t mode;
-    if (original != nullptr) {
-        mode = original->st_mode & 07777;
-        // Root saving a user's file leaves it the user's.
-        if (geteuid() == 0 && fchown(file.fd, original->st_uid, original->st_gid) != 0) {
-            why = Reason(errno);
-            unlink(temp.c_str());
+// The directory and name of the file a save replaces: `path`, or where
+// the links that may be followed from it lead. The directory is opened
+// once; everything after is relative to it.
+bool LocateTarget(std::string path, Fd& dir, std::string& name, std::string& why) {
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        dir.Reset(OpenDirectory(DirectoryOf(path), links == 0, why));
+        if (dir.fd < 0) return false;
+        name = BaseName(path);
+        struct stat info;
+        if (fstatat(dir.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(info.st_mode))
+            return true;
+        if (!MayFollowLink(dir.fd, name, why)) return false;
+        char target[4096];
+        const ssize_t n = readlinkat(dir.fd, name.c_str(), target, sizeof target - 1);
+        if (n <= 0) {
+            why = "cannot follow its symbolic link: " + Reason(errno);
             return false;
         }
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+        const std::string to(target, static_cast<std::size_t>(n));
+        path = to[0] == '/' ? to : DirectoryOf(path) + "/" + to;
+        if (path.back() == '/') {
+            why = "its symbolic link names a directory";
+            return false;
+        }
     }
-    bool ok = fchmod(file.fd, mode) == 0 && WriteAll(file.fd, content) && fsync(file.fd) == 0;
-    if (ok) {
-        ok = close(file.fd) == 0;
-        file.fd = -1;
+    why = "too many symbolic links";
+    return false;
+}
+
+// Under the lock: read, edit, replace, again if the file changed between.
+bool SaveLocked(int dir, const std::string& name, const std::string& app, const std::string& key,
+                const WidgetGeometry& d, std::string& why) {
+    for (int attempt = 0; attempt < kSaveAttempts; ++attempt) {
+        std::string content;
+        struct stat info;
+        bool exists = true;
+        Fd file(OpenInDirectory(dir, name));
+        if (file.fd < 0) {
+            if (errno == ELOOP) {
+                why = "it became a symbolic link";
+                return false;
+            }
+            if (errno != ENOENT) {
+                why = Reason(errno);
+                return false;
+            }
+            exists = false;
+        } else if (!ReadRegularFile(file.fd, kMaxFileSize, content, info, why)) {
+            return false;
+        }
+        std::string edited;
+        if (!EditGeometryLines(content, app, key, d, edited, why)) return false;
+        if (exists && edited == content) return true;
+        if (edited.size() > static_cast<std::size_t>(kMaxFileSize)) {
+            why = "the geometry would make it larger than 1 MiB, which is no longer read";
+            return false;
+        }
+        bool changed = false;
+        if (ReplaceInDirectory(dir, name, edited, exists ? &info : nullptr, changed, why))
+            return true;
+        if (!changed) return false;
     }
-    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        why = Reason(errno);
-        unlink(temp.c_str());
-        return false;
-    }
-    fsync(directory);  // the rename itself reaches the disk
-    return true;
+    why = "it kept changing while it was saved";
+    return false;
 }
 
 }  // namespace
@@ -227,52 +236,19 @@ const std::string& XdefaultsPath() {
     return g_path;
 }
 
-std::string EditGeometryLines(const std::string& content, const std::string& app,
-                              const std::string& key, const WidgetGeometry& d) {
-    const std::string prefix = app + "." + key + ".";
-    const int values[] = {d.x, d.y, d.width, d.height};
-    bool written[4] = {false, false, false, false};
-    std::string out;
-    out.reserve(content.size() + 128);
-    size_t start = 0;
-    while (start < content.size()) {
-        size_t end = content.find('\n', start);
-        const bool hasNewline = end != std::string::npos;
-        if (!hasNewline) end = content.size();
-        const std::string line = content.substr(start, end - start);
-        const std::string name = ResourceName(line);
-        int field = -1;
-        for (int i = 0; i < 4; ++i)
-            if (name == prefix + kFields[i]) field = i;
-        if (field >= 0) {
-            out += prefix + kFields[field] + ": " + std::to_string(values[field]);
-            written[field] = true;
-        } else {
-            out += line;
-        }
-        if (hasNewline) out += '\n';
-        start = end + 1;
-    }
-    if (!out.empty() && out.back() != '\n') out += '\n';
-    for (int i = 0; i < 4; ++i)
-        if (!written[i]) out += prefix + kFields[i] + ": " + std::to_string(values[i]) + "\n";
-    return out;
-}
-
 WidgetGeometry ReadDimension(const std::string& app, const std::string& key) {
     WidgetGeometry d;
     const std::string& path = XdefaultsPath();
     if (path.empty()) return d;
     std::string content, why;
     bool exists = false;
-    struct stat info;
-    if (!ReadRegularFile(path, content, exists, info, why)) {
+    if (!ReadByPath(path, content, exists, why)) {
         Warn("cannot read " + path + ": " + why);
         return d;
     }
     if (!exists) return d;
     // Parsed from what was read: the file is never opened a second time.
-    XrmDatabase db = XrmGetStringDatabase(content.c_str());
+    XrmDatabase db = DatabaseReader().Read(path, content);
     if (db == nullptr) return d;
     const std::string prefix = app + "." + key + ".";
     d.hasX = Lookup(db, prefix + "x", d.x);
@@ -286,30 +262,31 @@ WidgetGeometry ReadDimension(const std::string& app, const std::string& key) {
 bool WriteDimension(const std::string& app, const std::string& key, const WidgetGeometry& d) {
     const std::string& path = XdefaultsPath();
     if (path.empty()) {
-        Warn("neither XDG_CONFIG_HOME nor HOME is set: the dialog geometry is not saved");
+        Warn(NoPathReason());
         return false;
     }
-    std::string target, why;
+    std::string why;
     auto fail = [&](const std::string& reason) {
         Warn("cannot save the dialog geometry in " + path + ": " + reason);
         return false;
     };
-    if (!ResolveTarget(path, target, why)) return fail(why);
-    if (!MakeParents(target)) return fail(Reason(errno));
-
+    if (path.back() == '/') return fail("the name ends in a slash, as a directory's does");
+    Fd dir;
+    std::string name;
+    if (!LocateTarget(path, dir, name, why)) return fail(why);
     // Hosts quitting at once take turns: each re-reads the file under the
-    // lock, so that neither loses what the other wrote.
-    Fd directory(open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.fd < 0) return fail(Reason(errno));
-    if (flock(directory.fd, LOCK_EX) != 0) return fail(Reason(errno));
-
-    std::string content;
-    bool exists = false;
-    struct stat info;
-    if (!ReadRegularFile(target, content, exists, info, why)) return fail(why);
-    const std::string edited = EditGeometryLines(content, app, key, d);
-    if (exists && edited == content) return true;
-    if (!ReplaceFile(target, directory.fd, edited, exists ? &info : nullptr, why)) return fail(why);
+    // lock, so that neither loses what the other wrote. A directory that
+    // cannot be listed cannot be locked; the save there goes unlocked.
+    const bool lockable = fcntl(dir.fd, F_GETFL) >= 0 && (fcntl(dir.fd, F_GETFL) & O_PATH) == 0;
+    if (lockable) {
+        if (!LockDirectory(dir.fd)) {
+            return fail(errno == EWOULDBLOCK || errno == EINTR
+                            ? "another program has held its lock for 3 s; not saved"
+                            : Reason(errno));
+        }
+        RemoveStaleTemporaries(dir.fd, name);
+    }
+    if (!SaveLocked(dir.fd, name, app, key, d, why)) return fail(why);
     return true;
 }
 

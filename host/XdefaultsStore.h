@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "GeometryLines.h"
+
 namespace kivhost {
 
 // $XDG_CONFIG_HOME/vorbenix/Xdefaults, or ~/.config/vorbenix/Xdefaults; empty
@@ -17,28 +19,24 @@ std::string DefaultXdefaultsPath();
 void SetXdefaultsPath(const std::string& path);
 const std::string& XdefaultsPath();
 
-struct WidgetGeometry {
-    bool hasX = false, hasY = false, hasWidth = false, hasHeight = false;
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// Reads the dimension kept for (app, key). A missing file gives an empty
-// dimension; one that cannot be read, is no regular file or is larger than
-// 1 MiB also warns on stderr.
+// Reads the dimension kept for (app, key), as Xrm reads the file. A missing
+// file gives an empty dimension; one that cannot be read, is no regular
+// file or is larger than 1 MiB warns once on stderr. `#include "file"` is
+// followed, relative to the including file's directory, to a depth of 8,
+// for regular files of at most 1 MiB; anything else included is skipped
+// with a warning, never waited on.
 WidgetGeometry ReadDimension(const std::string& app, const std::string& key);
 
-// Stores the dimension for (app, key). Only the four lines "app.key.x:" and
-// so on change (replaced where they are, appended when absent); comments,
-// #include lines, order and other resources stay byte for byte. The new text
-// goes to a temporary file beside the target (a symlink's target), synced and
-// renamed over it, under a lock on the directory. False, with one warning on
-// stderr naming the file and the reason, when anything fails; the file is
-// then exactly as it was.
+// Stores the dimension for (app, key): only the geometry's logical lines
+// change (see EditGeometryLines). The new text goes to a temporary file in
+// the same directory, synced and renamed over the file, under a lock on
+// the directory waited for at most 3 s; everything is done relative to
+// that one open directory. A symbolic link is followed (and stays a link)
+// only when it and its directory belong to this user or root. The file
+// read is the file replaced: if it changed meanwhile, it is read and
+// edited again. False, with one warning on stderr naming the file and the
+// reason, when anything fails; the file is then exactly as it was.
 bool WriteDimension(const std::string& app, const std::string& key, const WidgetGeometry& d);
-
-// The file's text with the geometry lines of (app, key) set to `d`.
-std::string EditGeometryLines(const std::string& content, const std::string& app,
-                              const std::string& key, const WidgetGeometry& d);
 
 }  // namespace kivhost
 

@@ -1,0 +1,240 @@
+#include "DirectoryFiles.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+namespace kivhost {
+
+namespace {
+
+// A short prefix keeps the temporary name within NAME_MAX however long
+// the file's own name is.
+std::string TemporaryPrefix(const std::string& name) {
+    return "." + name.substr(0, 200) + ".";
+}
+
+constexpr std::size_t kTemporarySuffix = 6;
+
+bool WriteAll(int fd, const std::string& data) {
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int CreateTemporary(int dir, const std::string& name, std::string& temporary) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[kTemporarySuffix];
+        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            for (auto& r : random) r = static_cast<unsigned char>(std::rand());
+        }
+        temporary = TemporaryPrefix(name);
+        for (unsigned char r : random) temporary += kLetters[r % (sizeof kLetters - 1)];
+        const int fd = openat(dir, temporary.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+void Fd::Reset(int f) {
+    if (fd >= 0) close(fd);
+    fd = f;
+}
+
+std::string Reason(int error) {
+    return std::strerror(error);
+}
+
+int OpenDirectory(const std::string& path, bool create, std::string& why) {
+    Fd at(open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (at.fd < 0) {
+        why = Reason(errno);
+        return -1;
+    }
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string part = path.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == ".") continue;
+        int next = openat(at.fd, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT && create) {
+            if (mkdirat(at.fd, part.c_str(), 0700) != 0 && errno != EEXIST) {
+                why = "cannot create directory " + part + ": " + Reason(errno);
+                return -1;
+            }
+            struct stat parent;
+            if (geteuid() == 0 && fstat(at.fd, &parent) == 0 && parent.st_uid != 0)
+                fchownat(at.fd, part.c_str(), parent.st_uid, parent.st_gid, AT_SYMLINK_NOFOLLOW);
+            next = openat(at.fd, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        if (next < 0) {
+            why = Reason(errno);
+            return -1;
+        }
+        at.Reset(next);
+    }
+    // Readable if it can be listed: a lock needs a descriptor that is no
+    // O_PATH one.
+    const int readable = openat(at.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable >= 0) return readable;
+    const int kept = at.fd;
+    at.fd = -1;
+    return kept;
+}
+
+bool ReadRegularFile(int fd, off_t limit, std::string& content, struct stat& info,
+                     std::string& why) {
+    content.clear();
+    if (fstat(fd, &info) != 0) {
+        why = Reason(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        why = "not a regular file";
+        return false;
+    }
+    if (info.st_size > limit) {
+        why = "larger than 1 MiB";
+        return false;
+    }
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = Reason(errno);
+            return false;
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+        if (content.size() > static_cast<std::size_t>(limit)) {
+            why = "larger than 1 MiB";
+            return false;
+        }
+    }
+    return true;
+}
+
+int OpenInDirectory(int dir, const std::string& name) {
+    return openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+bool MayFollowLink(int dir, const std::string& name, std::string& why) {
+    struct stat link, directory;
+    if (fstatat(dir, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+        fstat(dir, &directory) != 0) {
+        why = Reason(errno);
+        return false;
+    }
+    const uid_t self = geteuid();
+    if ((link.st_uid == self || link.st_uid == 0) &&
+        (directory.st_uid == self || directory.st_uid == 0))
+        return true;
+    why = "it is a symbolic link that another user controls; not followed";
+    return false;
+}
+
+bool ReplaceInDirectory(int dir, const std::string& name, const std::string& content,
+                        const struct stat* read, bool& changed, std::string& why) {
+    changed = false;
+    std::string temporary;
+    Fd file(CreateTemporary(dir, name, temporary));
+    if (file.fd < 0) {
+        why = Reason(errno);
+        return false;
+    }
+    auto fail = [&](int error) {
+        why = Reason(error);
+        unlinkat(dir, temporary.c_str(), 0);
+        return false;
+    };
+    mode_t mode;
+    uid_t owner = static_cast<uid_t>(-1);
+    gid_t group = static_cast<gid_t>(-1);
+    if (read != nullptr) {
+        mode = read->st_mode & 07777;
+        owner = read->st_uid;
+        group = read->st_gid;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+        struct stat directory;
+        if (fstat(dir, &directory) == 0) {
+            owner = directory.st_uid;
+            group = directory.st_gid;
+        }
+    }
+    // Root saving in a user's directory leaves the file the user's.
+    if (geteuid() == 0 && owner != static_cast<uid_t>(-1) && fchown(file.fd, owner, group) != 0)
+        return fail(errno);
+    if (fchmod(file.fd, mode) != 0 || !WriteAll(file.fd, content) || fsync(file.fd) != 0)
+        return fail(errno);
+    const int closed = close(file.fd);
+    file.fd = -1;
+    if (closed != 0) return fail(errno);
+    // The file replaced must be the file read: a hand edit or another
+    // program's write in the meantime is read and edited again, not lost.
+    struct stat now;
+    const bool there = fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    if (there != (read != nullptr) || (there && !SameFile(now, *read))) {
+        unlinkat(dir, temporary.c_str(), 0);
+        changed = true;
+        return false;
+    }
+    if (renameat(dir, temporary.c_str(), dir, name.c_str()) != 0) return fail(errno);
+    fsync(dir);  // the rename itself reaches the disk (not on an O_PATH one)
+    return true;
+}
+
+void RemoveStaleTemporaries(int dir, const std::string& name) {
+    const int listing = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* entries = fdopendir(listing);
+    if (entries == nullptr) {
+        close(listing);
+        return;
+    }
+    const std::string prefix = TemporaryPrefix(name);
+    const uid_t self = geteuid();
+    while (const dirent* entry = readdir(entries)) {
+        const std::string entryName = entry->d_name;
+        if (entryName.size() != prefix.size() + kTemporarySuffix ||
+            entryName.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        struct stat info;
+        if (fstatat(dir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == self)
+            unlinkat(dir, entry->d_name, 0);
+    }
+    closedir(entries);
+}
+
+}  // namespace kivhost
