@@ -59,10 +59,13 @@ bool EditGeometryLines(const std::string& content, const std::string& app, const
     }
     const bool lastIsOurs = !lines.empty() && GeometryField(lines.back(), app, key) >= 0;
     if (!lines.empty() && !lastIsOurs) {
-        if (lines.back().eolLength == 0) out += eol;
-        // A value continued past the end would take the first appended
-        // line in: an empty line ends it, as the end of the text did.
-        if (lines.back().open) out += eol;
+        // The last line is closed by a plain newline even in a CRLF file:
+        // Xrm would read a CR as part of its value. A value continued past
+        // the end would take the first appended line in: an empty line ends
+        // it, as the end of the text did.
+        const XrmLine& last = lines.back();
+        if (last.eolLength == 0) out += '\n';
+        if (last.open) out += '\n';
     }
     for (int i = 0; i < 4; ++i)
         if (!written[i]) out += plain(i) + eol;

@@ -1,18 +1,23 @@
 #!/bin/sh
-# Builds the libFuzzer target of the version builders with clang (ASan and
-# UBSan) and runs it for a bounded time on the seed corpus; new inputs go to
-# build/ci/fuzz/corpus. (Every normal build replays the seed corpus too.)
-# usage: scripts/fuzz.sh [seconds]
+# Builds the libFuzzer targets (the version builders, the defaults file
+# editor) with clang (ASan and UBSan) and runs each for a bounded time on
+# its seed corpus; new inputs go to build/ci/fuzz/<target>. (Every normal
+# build replays the seed corpora too.)
+# usage: scripts/fuzz.sh [seconds per target]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 out="$root/build/ci/fuzz"
-mkdir -p "$out/corpus"
 CXX=clang++ cmake -S "$root" -B "$out/build" -DCMAKE_BUILD_TYPE=Debug -DKIV_FUZZ=ON \
     -DKIV_BUILD_HOST=OFF >/dev/null
-cmake --build "$out/build" --target fuzz_project_version -j "$(nproc 2>/dev/null || echo 2)" \
-    >/dev/null
-"$out/build/tests/fuzz/fuzz_project_version" -max_total_time="$seconds" -max_len=512 \
-    -print_final_stats=1 "$out/corpus" "$root/tests/fuzz/corpus" 2>"$out/fuzz.log" ||
-    { tail -40 "$out/fuzz.log"; exit 1; }
-grep -E '^(Done|stat::number_of_executed_units)' "$out/fuzz.log" || tail -3 "$out/fuzz.log"
+cmake --build "$out/build" --target fuzz_project_version fuzz_geometry_lines \
+    -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+run() { # target seed-corpus max-len
+    mkdir -p "$out/$1"
+    echo "$1:"
+    "$out/build/tests/fuzz/$1" -max_total_time="$seconds" -max_len="$3" -print_final_stats=1 \
+        "$out/$1" "$root/tests/fuzz/$2" 2>"$out/$1.log" || { tail -40 "$out/$1.log"; exit 1; }
+    grep -E '^(Done|stat::number_of_executed_units)' "$out/$1.log" || tail -3 "$out/$1.log"
+}
+run fuzz_project_version corpus 512
+run fuzz_geometry_lines geometry-corpus 1024

@@ -5,7 +5,7 @@
 # bounded fuzzing run.
 # usage: scripts/test.sh           everything (what CI runs)
 #        scripts/test.sh --quick   format check, build, the suite once
-# KIV_FUZZ_SECONDS=N gives the fuzzing run N seconds (default 20).
+# KIV_FUZZ_SECONDS=N gives each fuzz target N seconds (default 20).
 set -eu
 quick=false
 [ "${1:-}" = --quick ] && quick=true
@@ -51,7 +51,7 @@ step "first show budgets (requests, round trips, instructions; optimised build)"
 bench_tree "$out/bench" first_show_bench kiv_reply_counter
 "$root/scripts/first-show.sh" --budgets-only "$out/bench"
 
-step "fuzzing the version builders"
+step "fuzzing the version builders and the defaults file editor"
 "$root/scripts/fuzz.sh" "${KIV_FUZZ_SECONDS:-20}"
 
 echo
