@@ -3,7 +3,9 @@
 // saving at once. A failed save leaves the file byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -231,6 +233,110 @@ TEST(XdefaultsLocation, WithoutHomeNothingIsWrittenRelativeToTheCurrentDirectory
     EXPECT_FALSE(kivhost::WriteDimension("vorbenix", "ColorDialog", Geometry(1, 2, 3, 4)));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("not saved"), std::string::npos);
     EXPECT_EQ(rmdir(dir), 0) << "the directory stayed empty";
+}
+
+}  // namespace
+
+namespace {
+
+// An #include is taken from the including file's directory, whatever the
+// current one; what no read should take in (a FIFO, a huge file, includes
+// without end) is skipped with a warning, without waiting.
+TEST_F(XdefaultsStore, IncludesAreFollowedBesideTheFileAndBounded) {
+    ASSERT_EQ(mkdir((tmp + "/sub").c_str(), 0700), 0);
+    Spit(tmp + "/sub/geometry.ad", "vorbenix.ColorDialog.x: 41\n#include \"../more.ad\"\n");
+    Spit(tmp + "/more.ad", "vorbenix.ColorDialog.y: 42\n");
+    ASSERT_EQ(mkfifo((tmp + "/fifo").c_str(), 0600), 0);
+    Spit(tmp + "/huge", "");
+    ASSERT_EQ(truncate((tmp + "/huge").c_str(), 90 << 20), 0);
+    Spit(tmp + "/self", "#include \"self\"\n");
+    Spit(file,
+         "#include \"sub/geometry.ad\"\n#include \"fifo\"\n#include \"huge\"\n"
+         "#include \"self\"\nvorbenix.ColorDialog.width: 43\n");
+    testing::internal::CaptureStderr();
+    const WidgetGeometry read = kivhost::ReadDimension("vorbenix", "ColorDialog");
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(read.hasX && read.hasY && read.hasWidth) << warnings;
+    EXPECT_EQ(read.x, 41);
+    EXPECT_EQ(read.y, 42);
+    EXPECT_EQ(read.width, 43);
+    EXPECT_NE(warnings.find("\"fifo\" in " + file + " skipped: not a regular file"),
+              std::string::npos)
+        << warnings;
+    EXPECT_NE(warnings.find("\"huge\" in " + file + " skipped: larger than 1 MiB"),
+              std::string::npos)
+        << warnings;
+    EXPECT_NE(warnings.find("skipped: includes nested deeper than 8"), std::string::npos)
+        << warnings;
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 3) << warnings;
+}
+
+// A save never makes the file larger than a read accepts.
+TEST_F(XdefaultsStore, ASaveThatWouldPassTheSizeLimitLeavesTheFile) {
+    const std::string nearly = "! " + std::string((1 << 20) - 40, 'x') + "\n";
+    Spit(file, nearly);
+    const std::string warning = Save(Geometry(1, 2, 3, 4), false);
+    EXPECT_NE(warning.find("larger than 1 MiB"), std::string::npos) << warning;
+    EXPECT_EQ(Slurp(file), nearly);
+}
+
+TEST_F(XdefaultsStore, ANameEndingInASlashCreatesNothing) {
+    kivhost::SetXdefaultsPath(tmp + "/new/");
+    const std::string warning = Save(Geometry(1, 2, 3, 4), false);
+    EXPECT_NE(warning.find("ends in a slash"), std::string::npos) << warning;
+    EXPECT_EQ(OtherFiles(tmp, ""), 0) << "no directory left behind";
+}
+
+TEST_F(XdefaultsStore, ALongNameIsSavedThroughAShortTemporaryName) {
+    file = tmp + "/" + std::string(250, 'n');
+    kivhost::SetXdefaultsPath(file);
+    EXPECT_EQ(Save(Geometry(1, 2, 3, 4)), "");
+    EXPECT_NE(Slurp(file).find("vorbenix.ColorDialog.x: 1\n"), std::string::npos);
+}
+
+TEST_F(XdefaultsStore, TemporaryFilesOfAKilledSaveAreRemovedByTheNext) {
+    Spit(file, "*keep: me\n");
+    Spit(tmp + "/.Xdefaults.AbC123", "half a save");
+    Spit(tmp + "/.Xdefaults.notours", "someone's");
+    EXPECT_EQ(Save(Geometry(1, 2, 3, 4)), "");
+    EXPECT_EQ(Slurp(tmp + "/.Xdefaults.AbC123"), "");
+    EXPECT_EQ(Slurp(tmp + "/.Xdefaults.notours"), "someone's");
+}
+
+// Another program holding the lock delays a save by a few seconds at most.
+TEST_F(XdefaultsStore, AHeldLockIsWaitedForAWhileThenTheSaveIsSkipped) {
+    Spit(file, "*keep: me\n");
+    const int dir = open(tmp.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dir, 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        flock(dir, LOCK_EX);
+        pause();
+        _exit(0);
+    }
+    // The child holds it once a non-blocking try here fails.
+    const int probe = open(tmp.c_str(), O_RDONLY | O_DIRECTORY);
+    while (flock(probe, LOCK_EX | LOCK_NB) == 0) flock(probe, LOCK_UN);
+    close(probe);
+    const std::string warning = Save(Geometry(1, 2, 3, 4), false);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(dir);
+    EXPECT_NE(warning.find("held its lock"), std::string::npos) << warning;
+    EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+    EXPECT_EQ(Slurp(file), "*keep: me\n");
+}
+
+TEST(XdefaultsLocation, ARelativeHomeIsNamedAsSuch) {
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", "some/where", 1);
+    kivhost::SetXdefaultsPath("");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(kivhost::WriteDimension("vorbenix", "ColorDialog", Geometry(1, 2, 3, 4)));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "kivcolor-demo: HOME (some/where) is not an absolute path: the dialog geometry is "
+              "not saved\n");
 }
 
 }  // namespace
