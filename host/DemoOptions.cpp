@@ -1,7 +1,9 @@
 // The demo's own command-line options.
 #include "DemoOptions.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace kivhost {
@@ -43,25 +45,38 @@ bool TakeValue(int argc, char** argv, int& at, const std::string& arg, const cha
     return true;
 }
 
+bool ParseCoordinate(const char*& at, long low, long high, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(at, &end, 10);
+    if (end == at || errno != 0 || value < low || value > high) return false;
+    out = static_cast<int>(value);
+    at = end;
+    return true;
+}
+
+// X,Y,W,H within what X coordinates and sizes hold.
 bool ParseMove(const std::string& text, SessionOptions& s) {
-    char end = '\0';
-    if (std::sscanf(text.c_str(), "%d,%d,%d,%d%c", &s.moveX, &s.moveY, &s.moveWidth, &s.moveHeight,
-                    &end) != 4)
-        return false;
-    s.moveDialog = s.moveWidth > 0 && s.moveHeight > 0;
-    return s.moveDialog;
+    const char* at = text.c_str();
+    const bool ok = ParseCoordinate(at, -32768, 32767, s.moveX) && *at++ == ',' &&
+                    ParseCoordinate(at, -32768, 32767, s.moveY) && *at++ == ',' &&
+                    ParseCoordinate(at, 1, 65535, s.moveWidth) && *at++ == ',' &&
+                    ParseCoordinate(at, 1, 65535, s.moveHeight) && *at == '\0';
+    s.moveDialog = ok;
+    return ok;
 }
 
 }  // namespace
 
+// Every option is read before any acts: `--version --plugin P` reports P,
+// and a mistake anywhere is reported rather than hidden behind --help.
 OptionsResult TakeDemoOptions(int& argc, char** argv, DemoOptions& options, std::string& error) {
     int kept = 1;
+    bool help = false, version = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help") return OptionsResult::kHelp;
-        if (arg == "--version") return OptionsResult::kVersion;
-        if (arg == "--headless") {
-            options.headless = true;
+        if (arg == "--help" || arg == "--version" || arg == "--headless") {
+            (arg == "--help" ? help : arg == "--version" ? version : options.headless) = true;
             continue;
         }
         if (arg.compare(0, 2, "--") != 0) {
@@ -79,12 +94,17 @@ OptionsResult TakeDemoOptions(int& argc, char** argv, DemoOptions& options, std:
         bool known = false, missing = false;
         for (const auto& option : valued) {
             if (!TakeValue(argc, argv, i, arg, option.name, *option.target, missing)) continue;
-            if (missing) {
+            // An empty screenshot name is the documented "no screenshot".
+            if (missing ||
+                (option.target->empty() && option.target != &options.session.screenshot)) {
                 error = std::string("option ") + option.name + " needs a value";
                 return OptionsResult::kError;
             }
             if (option.target == &move && !ParseMove(move, options.session)) {
-                error = "--move-dialog wants X,Y,W,H with W and H above 0, not \"" + move + "\"";
+                error =
+                    "--move-dialog wants X,Y,W,H with X and Y from -32768 to 32767 and W and H "
+                    "from 1 to 65535, not \"" +
+                    move + "\"";
                 return OptionsResult::kError;
             }
             known = true;
@@ -97,6 +117,8 @@ OptionsResult TakeDemoOptions(int& argc, char** argv, DemoOptions& options, std:
     }
     argv[kept] = nullptr;
     argc = kept;
+    if (help) return OptionsResult::kHelp;
+    if (version) return OptionsResult::kVersion;
     return OptionsResult::kRun;
 }
 

@@ -7,6 +7,8 @@
 
 #include <kivcolorsrvc/PluginSymbols.h>
 
+#include "PluginFile.h"
+
 namespace kivhost {
 
 namespace {
@@ -54,6 +56,11 @@ bool LoadPlugin(const std::string& name, Plugin& plugin, std::string& error) {
     }
     if (!S_ISREG(info.st_mode)) {
         error = "plug-in is not a regular file: " + path;
+        return false;
+    }
+    std::string why;
+    if (!CheckPluginFile(path, why)) {
+        error = "cannot load plug-in " + path + ": " + why;
         return false;
     }
     // RTLD_NOW: a plug-in whose X references this process cannot satisfy

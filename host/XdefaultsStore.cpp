@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -38,6 +39,13 @@ std::string g_path;
 
 void Warn(const std::string& what) {
     std::fprintf(stderr, "kivcolor-demo: %s\n", what.c_str());
+}
+
+// One warning per failure: a file that could not be read is not reported
+// again, for the same reason, when the save meets it.
+void WarnAboutFile(const std::string& what, const std::string& path, const std::string& why) {
+    static std::set<std::string> told;
+    if (told.insert(path + '\0' + why).second) Warn(what + " " + path + ": " + why);
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -243,7 +251,7 @@ WidgetGeometry ReadDimension(const std::string& app, const std::string& key) {
     std::string content, why;
     bool exists = false;
     if (!ReadByPath(path, content, exists, why)) {
-        Warn("cannot read " + path + ": " + why);
+        WarnAboutFile("cannot read", path, why);
         return d;
     }
     if (!exists) return d;
@@ -267,7 +275,7 @@ bool WriteDimension(const std::string& app, const std::string& key, const Widget
     }
     std::string why;
     auto fail = [&](const std::string& reason) {
-        Warn("cannot save the dialog geometry in " + path + ": " + reason);
+        WarnAboutFile("cannot save the dialog geometry in", path, reason);
         return false;
     };
     if (path.back() == '/') return fail("the name ends in a slash, as a directory's does");

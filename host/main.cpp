@@ -47,6 +47,20 @@ void RemovePrivateDefaults() {
     std::exit(status);
 }
 
+// The display is gone (its server ended, the link dropped): nothing of the
+// session can be trusted, the dialog's geometry least of all, so nothing is
+// saved and no X call is made again; the private server and files still go.
+int DisplayLost(Display* dpy) {
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "kivcolor-demo: lost the connection to display \"%s\"; the dialog geometry is "
+                 "not saved\n",
+                 DisplayString(dpy));
+    RemovePrivateDefaults();
+    g_xvfb.Stop();
+    _exit(1);
+}
+
 void QuitNormally() {
     Quit(0);
 }
@@ -206,6 +220,7 @@ int main(int argc, char** argv) {
     PrepareSession(options);
 
     XtAppContext app;
+    XSetIOErrorHandler(DisplayLost);
     Widget top = OpenApplication(app, argc, argv);
     CatchQuitSignals(app);
     kivhost::MenuService menu(top);

@@ -79,6 +79,21 @@ class DemoDriver {
 
     void Signal(int signal) { kill(pid_, signal); }
 
+    // The demo's exit once the X server is gone (DemoSession::LoseServer):
+    // waited for on its pid alone, since the test's connection went too.
+    bool AwaitExitWithoutServer(int& status) {
+        for (int tries = 0; tries < 3000 && pid_ > 0; ++tries) {  // 60 s
+            int raw = 0;
+            if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+                pid_ = -1;
+                status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+                return true;
+            }
+            usleep(20 * 1000);
+        }
+        return false;
+    }
+
     bool Exited(int& status) {
         int raw = 0;
         if (pid_ <= 0 || waitpid(pid_, &raw, WNOHANG) != pid_) return false;
@@ -354,6 +369,15 @@ class DemoSession {
         demo.reset();
         wait.reset();
         if (dpy != nullptr) XCloseDisplay(dpy);
+        server.Stop();
+    }
+
+    // The server ends under the demo, as when a display's X server dies:
+    // the test's own connection and waits go first.
+    void LoseServer() {
+        wait.reset();
+        if (dpy != nullptr) XCloseDisplay(dpy);
+        dpy = nullptr;
         server.Stop();
     }
 

@@ -145,9 +145,35 @@ TEST_F(DemoHost, LoadingFailuresExitWithStatusOne) {
         std::string plugin;
         std::string message;
     };
+    // Files the dynamic loader must never see: a truncated copy (it would
+    // fault mapping it) and libraries for other machines.
+    {
+        const std::string whole = Slurp(KIV_NOT_A_PLUGIN_PATH);
+        std::ofstream(tmp + "/truncated.so", std::ios::binary) << whole.substr(0, 2000);
+        std::string arm64(64, '\0'), i386(52, '\0');
+        arm64.replace(0, 7,
+                      "\x7f"
+                      "ELF\x02\x01\x01");
+        arm64[16] = 3;       // ET_DYN
+        arm64[18] = '\xb7';  // EM_AARCH64
+        i386.replace(0, 7,
+                     "\x7f"
+                     "ELF\x01\x01\x01");
+        i386[16] = 3;
+        i386[18] = 3;  // EM_386
+        std::ofstream(tmp + "/arm64.so", std::ios::binary) << arm64;
+        std::ofstream(tmp + "/i386.so", std::ios::binary) << i386;
+    }
     const Case cases[] = {
         {tmp + "/missing.so", "plug-in not found: " + tmp + "/missing.so"},
-        {tmp + "/text.so", "cannot load plug-in " + tmp + "/text.so: "},
+        {tmp + "/text.so", "cannot load plug-in " + tmp + "/text.so: not an ELF file"},
+        {tmp + "/truncated.so",
+         "cannot load plug-in " + tmp +
+             "/truncated.so: truncated: 2000 bytes where its headers describe "},
+        {tmp + "/arm64.so",
+         "cannot load plug-in " + tmp +
+             "/arm64.so: built for AArch64 (ELF64); this program is x86-64 (ELF64)"},
+        {tmp + "/i386.so", "built for i386 (ELF32); this program is x86-64 (ELF64)"},
         {KIV_NOT_A_PLUGIN_PATH, "is not a kivcolorsrvc plug-in: "},
         {KIV_NOT_A_PLUGIN_PATH, "undefined symbol: InitKivPlugin"},
         // A bare name is a file in the current directory, never a library
@@ -202,6 +228,17 @@ TEST_F(DemoHost, OptionsFollowTheConventionsOfXPrograms) {
         {{"--bogus"}, 2, "", "kivcolor-demo: unknown option: --bogus\n"},
         {{"--plugin"}, 2, "", "option --plugin needs a value"},
         {{"--move-dialog=1,2,0,4", "--headless"}, 2, "", "--move-dialog wants X,Y,W,H"},
+        {{"--move-dialog=40000,2,3,4", "--headless"}, 2, "", "--move-dialog wants X,Y,W,H"},
+        {{"--move-dialog=1,2,3,70000", "--headless"}, 2, "", "--move-dialog wants X,Y,W,H"},
+        {{"--plugin="}, 2, "", "option --plugin needs a value"},
+        {{"--defaults", ""}, 2, "", "option --defaults needs a value"},
+        // Every option is read before --version or --help acts.
+        {{"--version", "--bogus"}, 2, "", "kivcolor-demo: unknown option: --bogus\n"},
+        {{"--help", "--plugin"}, 2, "", "option --plugin needs a value"},
+        {{"--version", "--plugin", "/nonexistent/p.so"},
+         1,
+         "",
+         "plug-in not found: /nonexistent/p.so"},
         // Options Xt does not know are named once the display is open.
         {{"--headless", "-bogus"}, 2, "", "kivcolor-demo: unknown option: -bogus\n"},
         // No display and no --headless: an X program cannot run.

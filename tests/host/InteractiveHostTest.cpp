@@ -3,6 +3,8 @@
 // accelerators, swatches by pointer clicks), as a user would.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -109,6 +111,27 @@ TEST_F(InteractiveHost, QuitSignalsSaveTheGeometryAndExitCleanly) {
         EXPECT_EQ(status, 0) << signal;
         EXPECT_NE(demo_->Defaults().find("vorbenix.ColorDialog.x:"), std::string::npos) << signal;
     }
+}
+
+// The X server dies under the running demo: it exits saying so, and what
+// it would save of the dialog (read from a display that is gone) is not.
+TEST_F(InteractiveHost, NothingIsSavedFromALostDisplay) {
+    const std::string kept = "vorbenix.ColorDialog.x: 200\nvorbenix.ColorDialog.y: 200\n";
+    std::ofstream(tmp_ + "/Xdefaults") << kept;
+    ASSERT_TRUE(demo_->Start());
+    Window main = None, dialog = None;
+    ASSERT_TRUE(demo_->AwaitClient("kivcolor-demo", main)) << demo_->Err();
+    demo_->PointerAt(main, 200, 120);
+    ASSERT_TRUE(demo_->AwaitReadyForInput(main));
+    demo_->Key(XK_p, XK_Control_L);
+    ASSERT_TRUE(demo_->AwaitClient("Color Selection", dialog)) << demo_->Err();
+    session_.LoseServer();
+    int status = -1;
+    ASSERT_TRUE(demo_->AwaitExitWithoutServer(status));
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(demo_->Err().find("lost the connection to display"), std::string::npos)
+        << demo_->Err();
+    EXPECT_EQ(demo_->Defaults(), kept);
 }
 
 }  // namespace

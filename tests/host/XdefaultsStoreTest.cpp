@@ -174,7 +174,8 @@ TEST_F(XdefaultsStore, AFifoOrAHugeFileIsRefusedWithAWarning) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(kivhost::ReadDimension("vorbenix", "ColorDialog").hasX);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
-    EXPECT_NE(Save(Geometry(1, 2, 3, 4), false).find("not a regular file"), std::string::npos);
+    // The save meets the same failure: it is not reported twice.
+    EXPECT_EQ(Save(Geometry(1, 2, 3, 4), false), "");
     struct stat info;
     ASSERT_EQ(lstat(file.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));

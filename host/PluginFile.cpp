@@ -1,0 +1,143 @@
+#include "PluginFile.h"
+
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace kivhost {
+
+namespace {
+
+// This process's own ELF types: ElfW(Ehdr) is Elf64_Ehdr on a 64-bit host.
+using Header = ElfW(Ehdr);
+using ProgramHeader = ElfW(Phdr);
+
+const char* MachineName(unsigned machine) {
+    switch (machine) {
+        case EM_X86_64:
+            return "x86-64";
+        case EM_386:
+            return "i386";
+        case EM_AARCH64:
+            return "AArch64";
+        case EM_ARM:
+            return "ARM";
+        case EM_RISCV:
+            return "RISC-V";
+        case EM_PPC64:
+            return "PowerPC64";
+        case EM_PPC:
+            return "PowerPC";
+        case EM_S390:
+            return "S/390";
+        case EM_MIPS:
+            return "MIPS";
+        default:
+            return nullptr;
+    }
+}
+
+std::string Describe(unsigned machine, unsigned char elfClass) {
+    const char* name = MachineName(machine);
+    std::string text = name != nullptr ? name : "machine " + std::to_string(machine);
+    return text + (elfClass == ELFCLASS64 ? " (ELF64)" : elfClass == ELFCLASS32 ? " (ELF32)" : "");
+}
+
+bool ReadAt(int fd, void* buffer, std::size_t size, off_t offset) {
+    return pread(fd, buffer, size, offset) == static_cast<ssize_t>(size);
+}
+
+// The machine this program was built for, from its own file's header.
+unsigned OwnMachine() {
+    static const unsigned machine = [] {
+        std::uint16_t m = EM_NONE;
+        const int self = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+        if (self >= 0) {
+            if (!ReadAt(self, &m, sizeof m, 18)) m = EM_NONE;
+            close(self);
+        }
+        return static_cast<unsigned>(m);
+    }();
+    return machine;
+}
+
+}  // namespace
+
+bool CheckPluginFile(const std::string& path, std::string& why) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    const auto size = static_cast<unsigned long long>(info.st_size);
+    unsigned char ident[EI_NIDENT] = {};
+    if (!ReadAt(fd, ident, sizeof ident, 0) || std::memcmp(ident, ELFMAG, SELFMAG) != 0) {
+        why = "not an ELF file";
+        return false;
+    }
+    const unsigned char ownClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
+    const unsigned char ownData =
+        __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
+    // The machine field sits at the same offset in both classes; read it
+    // in the file's byte order only when that is this program's.
+    std::uint16_t machine = 0;
+    if (ident[EI_DATA] == ownData) ReadAt(fd, &machine, sizeof machine, 18);
+    const bool machineKnown = OwnMachine() != EM_NONE;
+    if (ident[EI_CLASS] != ownClass || ident[EI_DATA] != ownData ||
+        (machineKnown && machine != OwnMachine())) {
+        why = "built for " +
+              (ident[EI_DATA] == ownData ? Describe(machine, ident[EI_CLASS])
+                                         : std::string("a machine of the other byte order")) +
+              "; this program is " + Describe(OwnMachine(), ownClass);
+        return false;
+    }
+    Header header;
+    if (!ReadAt(fd, &header, sizeof header, 0)) {
+        why = "truncated: " + std::to_string(size) + " bytes, shorter than an ELF header";
+        return false;
+    }
+    if (header.e_type != ET_DYN) {
+        why = "not a shared object";
+        return false;
+    }
+    if (header.e_phentsize != sizeof(ProgramHeader)) {
+        why = "malformed ELF program headers";
+        return false;
+    }
+    const unsigned long long headersEnd =
+        static_cast<unsigned long long>(header.e_phoff) +
+        static_cast<unsigned long long>(header.e_phnum) * header.e_phentsize;
+    unsigned long long needed = headersEnd;
+    std::vector<ProgramHeader> segments(header.e_phnum);
+    if (headersEnd <= size && header.e_phnum > 0 &&
+        ReadAt(fd, segments.data(), segments.size() * sizeof(ProgramHeader),
+               static_cast<off_t>(header.e_phoff))) {
+        for (const ProgramHeader& segment : segments)
+            if (segment.p_type == PT_LOAD && segment.p_offset + segment.p_filesz > needed)
+                needed = segment.p_offset + segment.p_filesz;
+    }
+    if (needed > size) {
+        why = "truncated: " + std::to_string(size) + " bytes where its headers describe " +
+              std::to_string(needed);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kivhost
