@@ -3,6 +3,11 @@
 #ifndef KIVCOLORSRVC_CCOLORDLG_H
 #define KIVCOLORSRVC_CCOLORDLG_H
 
+#ifndef __cplusplus
+#error \
+    "<kivcolorsrvc/CColorDlg.h> is a C++ header; a C program may include <kivcolorsrvc/ProjectVersion.h> and <kivcolorsrvc/XdefaultsDimension.h>"
+#endif
+
 #include <X11/Intrinsic.h>
 
 #include <kivcolorsrvc/ColorTypes.h>

@@ -3,6 +3,11 @@
 #ifndef KIVCOLORSRVC_COLORDLG_H
 #define KIVCOLORSRVC_COLORDLG_H
 
+#ifndef __cplusplus
+#error \
+    "<kivcolorsrvc/ColorDlg.h> is a C++ header; a C program may include <kivcolorsrvc/ProjectVersion.h> and <kivcolorsrvc/XdefaultsDimension.h>"
+#endif
+
 #include <cstdint>
 #include <string>
 

@@ -4,6 +4,11 @@
 #ifndef KIVCOLORSRVC_COLORDLGLINKS_H
 #define KIVCOLORSRVC_COLORDLGLINKS_H
 
+#ifndef __cplusplus
+#error \
+    "<kivcolorsrvc/ColorDlgLinks.h> is a C++ header; a C program may include <kivcolorsrvc/ProjectVersion.h> and <kivcolorsrvc/XdefaultsDimension.h>"
+#endif
+
 #include <X11/Intrinsic.h>
 
 #include <kivcolorsrvc/Export.h>

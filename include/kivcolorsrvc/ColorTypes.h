@@ -4,6 +4,11 @@
 #ifndef KIVCOLORSRVC_COLORTYPES_H
 #define KIVCOLORSRVC_COLORTYPES_H
 
+#ifndef __cplusplus
+#error \
+    "<kivcolorsrvc/ColorTypes.h> is a C++ header; a C program may include <kivcolorsrvc/ProjectVersion.h> and <kivcolorsrvc/XdefaultsDimension.h>"
+#endif
+
 #include <cstddef>
 
 #include <kivcolorsrvc/Export.h>

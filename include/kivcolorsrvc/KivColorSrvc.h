@@ -3,6 +3,11 @@
 #ifndef KIVCOLORSRVC_KIVCOLORSRVC_H
 #define KIVCOLORSRVC_KIVCOLORSRVC_H
 
+#ifndef __cplusplus
+#error \
+    "<kivcolorsrvc/KivColorSrvc.h> is a C++ header; a C program may include <kivcolorsrvc/ProjectVersion.h> and <kivcolorsrvc/XdefaultsDimension.h>"
+#endif
+
 #include <kivcolorsrvc/ColorTypes.h>
 #include <kivcolorsrvc/Export.h>
 
@@ -25,9 +30,12 @@ class KIVCOLORSRVC_API IKivColorSrvc {
     // Slot 2: the text of that failure ("" before any); owned by the service.
     virtual const char* GetErrMsg() = 0;
     // Slot 3: shows the color dialog; every later swatch click reaches
-    // `callback` (null drops them). 0, or a negative dialog code such as -123
-    // when the host gave no parent widget; -1121 before a successful
-    // InitKivPlugin.
+    // `callback` (null drops them). 0, or -1121 before a successful
+    // InitKivPlugin (recorded here: GetErrCode, GetErrMsg), or a negative
+    // code of the dialog module, such as -123 when the host gave no parent
+    // widget. The dialog module's codes are recorded in its own record, not
+    // here: read its text with ColorDlg_GetLastErrorMsg, found with dlsym
+    // under NKivSymbols::kGetLastErrorMsg (PluginSymbols.h).
     virtual int LaunchColorPicker(IColorPickerCb* callback) = 0;
 
   protected:
@@ -39,9 +47,14 @@ class KIVCOLORSRVC_API IKivColorSrvc {
 
 }  // namespace NKivExtColorSrvc
 
-// Initialises the plug-in: `host` is the host's IKivPluginHost (see
-// KivPluginHost.h); `text` and `data` are kept for the host. Returns 0, or
-// -1122 when the host has no menu service (or `host` is null).
+// Initialises the plug-in: `host` is the host's IKivPluginHost* converted
+// to void* (see KivPluginHost.h). `text` and `data` are the host's own: the
+// plug-in keeps a copy of `text` and the pointer `data` and reads neither
+// (a host may pass its name and null). Returns 0, or -1122 "Cannot obtain
+// KivMenuService." when the host has no menu service (or `host` is null),
+// or -1121 "Cannot create the color dialog." when the plug-in cannot copy
+// `text`. On failure nothing is registered: the code is the result, and
+// its text is the one given here.
 KIVCOLORSRVC_C_API int InitKivPlugin(const char* text, void* data, void* host);
 // Accepted and ignored.
 KIVCOLORSRVC_C_API void ExecuteKivPlugin(int command, void* data);

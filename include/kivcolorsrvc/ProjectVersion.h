@@ -13,6 +13,6 @@ KIVCOLORSRVC_C_API const char* _GetProjectVersion(const char* name, const char* 
 KIVCOLORSRVC_C_API const char* _GetProjectVersionEx(const char* name, const char* rcsId, int major,
                                                     int minor, int withBuild);
 // "ColorDlg v1.17 (2009/03/19)\n"
-KIVCOLORSRVC_C_API const char* ColorDlg_GetProjectVersion();
+KIVCOLORSRVC_C_API const char* ColorDlg_GetProjectVersion(void);
 
 #endif  // KIVCOLORSRVC_PROJECTVERSION_H

@@ -3,6 +3,11 @@
 #ifndef KIVCOLORSRVC_XMCOLORBTN_H
 #define KIVCOLORSRVC_XMCOLORBTN_H
 
+#ifndef __cplusplus
+#error \
+    "<kivcolorsrvc/XmColorBtn.h> is a C++ header; a C program may include <kivcolorsrvc/ProjectVersion.h> and <kivcolorsrvc/XdefaultsDimension.h>"
+#endif
+
 #include <string>
 
 #include <X11/Intrinsic.h>

@@ -2,6 +2,11 @@
 #ifndef KIVCOLORSRVC_KIVCOLORSRVC_ALL_H
 #define KIVCOLORSRVC_KIVCOLORSRVC_ALL_H
 
+#ifndef __cplusplus
+#error \
+    "<kivcolorsrvc/kivcolorsrvc.h> is a C++ header; a C program may include <kivcolorsrvc/ProjectVersion.h> and <kivcolorsrvc/XdefaultsDimension.h>"
+#endif
+
 #include <kivcolorsrvc/ColorTypes.h>
 #include <kivcolorsrvc/XmColorBtn.h>
 #include <kivcolorsrvc/ColorDlg.h>
