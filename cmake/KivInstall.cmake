@@ -5,13 +5,25 @@
 include(CMakePackageConfigHelpers)
 set(KIV_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kivcolorsrvc)
 
-install(TARGETS kivcolorsrvc kiv_headers EXPORT kivcolorsrvcTargets
+# The package exports the headers only. The plug-in is loaded by path, never
+# linked: a target for it would let target_link_libraries put it in a host's
+# NEEDED entries. Its place is in KIVCOLORSRVC_PLUGIN_DIR and _PLUGIN.
+install(TARGETS kivcolorsrvc
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Development
           COMPONENT Runtime)
+install(TARGETS kiv_headers EXPORT kivcolorsrvcTargets)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kivcolorsrvc
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
 install(EXPORT kivcolorsrvcTargets NAMESPACE kivcolorsrvc:: DESTINATION ${KIV_CONFIG_DIR}
         COMPONENT Development)
+
+# What a host developer reads: the example hosts and the section 3 pages.
+set(KIV_EXAMPLES_DIR ${CMAKE_INSTALL_DATADIR}/doc/libkivcolorsrvc-dev/examples
+    CACHE STRING "where the example hosts are installed")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/minimal-host DESTINATION ${KIV_EXAMPLES_DIR}
+        COMPONENT Development)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/man3/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+        COMPONENT Development FILES_MATCHING PATTERN "*.3")
 
 set(KIV_PLUGIN_DIR ${CMAKE_INSTALL_LIBDIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/kivcolorsrvcConfig.cmake.in
@@ -36,11 +48,19 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/KivHost.cmake ${PROJECT_BINARY_DIR}/K
                COPYONLY)
 
 # pkg-config: kivcolorsrvc.pc for the headers and the plug-in directory,
-# kivcolorsrvc-host.pc for what a host links. Both find their prefix from
-# where they are installed.
-file(RELATIVE_PATH pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+# kivcolorsrvc-host.pc for what a host links. They are written when they are
+# installed, with the prefix installed to (cmake --install --prefix too), so
+# that every path they print is clean and absolute: /usr/include, not a
+# path through pkgconfig/../../..
 foreach(pc kivcolorsrvc kivcolorsrvc-host)
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
-          COMPONENT Development)
+  install(CODE "
+    set(KIV_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    set(CMAKE_INSTALL_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
+    set(CMAKE_INSTALL_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
+    set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+    set(PROJECT_VERSION_MAJOR \"${PROJECT_VERSION_MAJOR}\")
+    set(pc_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/${pc}.pc\")
+    message(STATUS \"Installing: \${pc_file}\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in\" \"\${pc_file}\" @ONLY)
+  " COMPONENT Development)
 endforeach()

@@ -45,9 +45,19 @@ class DemoDriver {
         : dpy_(dpy), display_(std::move(display)), dir_(std::move(dir)), wait_(wait) {}
     ~DemoDriver() { Kill(); }
 
+#ifdef KIV_DEMO_PATH
     // Starts the demo on the display, its output in dir/out and dir/err and
     // its geometry in dir/Xdefaults.
     bool Start(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args{KIV_DEMO_PATH, "--defaults", dir_ + "/Xdefaults"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return StartProgram(args);
+    }
+#endif
+
+    // Starts a program (`args`, the program first) on the display, its
+    // output in dir/out and dir/err.
+    bool StartProgram(std::vector<std::string> args) {
         const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ < 0) return false;
@@ -58,8 +68,6 @@ class DemoDriver {
             setenv("DISPLAY", display_.c_str(), 1);
             freopen((dir_ + "/out").c_str(), "w", stdout);
             freopen((dir_ + "/err").c_str(), "w", stderr);
-            std::vector<std::string> args{KIV_DEMO_PATH, "--defaults", dir_ + "/Xdefaults"};
-            args.insert(args.end(), extra.begin(), extra.end());
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(&a[0]);
             argv.push_back(nullptr);
@@ -77,7 +85,9 @@ class DemoDriver {
         pid_ = -1;
     }
 
-    void Signal(int signal) { kill(pid_, signal); }
+    void Signal(int signal) {
+        kill(pid_, signal);
+    }
 
     // The demo's exit once the X server is gone (DemoSession::LoseServer):
     // waited for on its pid alone, since the test's connection went too.
@@ -102,9 +112,15 @@ class DemoDriver {
         return true;
     }
 
-    std::string Out() const { return Slurp(dir_ + "/out"); }
-    std::string Err() const { return Slurp(dir_ + "/err"); }
-    std::string Defaults() const { return Slurp(dir_ + "/Xdefaults"); }
+    std::string Out() const {
+        return Slurp(dir_ + "/out");
+    }
+    std::string Err() const {
+        return Slurp(dir_ + "/err");
+    }
+    std::string Defaults() const {
+        return Slurp(dir_ + "/Xdefaults");
+    }
 
     testing::AssertionResult WaitFor(const std::string& what, const std::function<bool()>& done) {
         return wait_.For(what, done);
@@ -205,7 +221,9 @@ class DemoDriver {
     // The viewable client window titled `title`, searched through the frames
     // a window manager adds; None when there is none. Every window looked at
     // is followed, so that its changes wake the waits.
-    Window Client(const char* title) { return Find(DefaultRootWindow(dpy_), title); }
+    Window Client(const char* title) {
+        return Find(DefaultRootWindow(dpy_), title);
+    }
 
     // The window's ancestor among the root's children: what the user sees.
     Outline Frame(Window w) {

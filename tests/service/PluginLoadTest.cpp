@@ -59,12 +59,32 @@ class PluginLoad : public testing::Test {
 
 TEST_F(PluginLoad, EveryPublishedSymbolNameResolves) {
     namespace S = NKivSymbols;
-    for (const char* name :
-         {S::kInitKivPlugin, S::kExecuteKivPlugin, S::kCloseKivPlugin, S::kGetProjectVersion,
-          S::kGetProjectVersionEx, S::kColorDlgGetProjectVersion, S::kShell, S::kMainForm,
-          S::kPaletteForm, S::kShowDialog, S::kHideDialog, S::kGetColorPixmap, S::kGetNextColor,
-          S::kGetLastError, S::kGetLastErrorMsg, S::kColorDlgInstance, S::kColorDlgDestructor,
-          S::kColorDlgXmStateDestructor})
+    for (const char* name : {S::kInitKivPlugin,
+                             S::kExecuteKivPlugin,
+                             S::kCloseKivPlugin,
+                             S::kGetProjectVersion,
+                             S::kGetProjectVersionEx,
+                             S::kColorDlgGetProjectVersion,
+                             S::kShell,
+                             S::kMainForm,
+                             S::kPaletteForm,
+                             S::kShowDialog,
+                             S::kHideDialog,
+                             S::kGetColorPixmap,
+                             S::kGetNextColor,
+                             S::kGetLastError,
+                             S::kGetLastErrorMsg,
+                             S::kColorDlgInstance,
+                             S::kColorDlgDestructor,
+                             S::kColorDlgXmStateDestructor,
+                             S::kManageLink,
+                             S::kUnmanageLink,
+                             S::kPopupLink,
+                             S::kPopdownLink,
+                             S::kMapLink,
+                             S::kUnmapLink,
+                             S::kEnableLink,
+                             S::kDisableLink})
         EXPECT_NE(plugin.Symbol<void>(name), nullptr) << name;
     // The entry points are plain names, with no argument types.
     for (const char* name : {"InitKivPlugin", "ExecuteKivPlugin", "CloseKivPlugin"})

@@ -1,0 +1,45 @@
+// The example host of the -dev package, run as a user would: Ctrl+P opens
+// the picker, a click on a swatch shows its colour in the window, Ctrl+Q
+// unloads the plug-in and quits.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <string>
+
+#include "DemoDriver.h"
+
+namespace {
+
+TEST(MinimalHost, ItsMenuOpensThePickerAndAPickShowsTheColour) {
+    kivtest::DemoSession session;
+    std::string error;
+    ASSERT_TRUE(session.Start("1024x600x24", error)) << error;
+    kivtest::DemoDriver& host = *session.demo;
+    ASSERT_TRUE(host.StartProgram({KIV_EXAMPLE_PATH}));
+    Window main = None, dialog = None;
+    ASSERT_TRUE(host.AwaitClient("minimal-host", main)) << host.Err();
+    host.PointerAt(main, 100, 80);  // no window manager: focus follows the pointer
+    ASSERT_TRUE(host.AwaitReadyForInput(main));
+    const unsigned long fieldBefore = host.PixelAt(main, 8, 100);
+
+    host.Key(XK_p, XK_Control_L);
+    ASSERT_TRUE(host.AwaitClient("Color Selection", dialog)) << host.Err();
+    ASSERT_TRUE(host.WaitFor("white top-left swatch drawn",
+                             [&] { return host.PixelAt(dialog, 14, 14) == 0xFFFFFF; }));
+    host.PointerAt(dialog, 14, 14);
+    host.Click();
+    ASSERT_TRUE(host.AwaitOut("picked 255 255 255\n")) << host.Out() << host.Err();
+    ASSERT_TRUE(host.WaitFor("the colour field white",
+                             [&] { return host.PixelAt(main, 8, 100) == 0xFFFFFF; }))
+        << std::hex << fieldBefore;
+
+    host.PointerAt(main, 100, 80);
+    host.Key(XK_q, XK_Control_L);
+    int status = -1;
+    ASSERT_TRUE(host.AwaitExit(status)) << host.Err();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(host.Err(), "");
+}
+
+}  // namespace
