@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include <kivcolorsrvc/PluginSymbols.h>
 
 #include "PluginFile.h"
@@ -28,6 +30,28 @@ bool Resolve(void* handle, const char* symbol, T& out, std::string& missing) {
     return true;
 }
 
+// "/usr/bin/../lib/x" as "/usr/lib/x": the path printed and loaded is the
+// one a user would write. Lexical only; the program's directory is itself
+// a resolved path.
+std::string Clean(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string part = path.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..")
+            parts.pop_back();
+        else if (part != ".." || path[0] != '/')
+            parts.push_back(part);
+    }
+    std::string clean = path[0] == '/' ? "" : ".";
+    for (const std::string& part : parts) clean += "/" + part;
+    return clean.empty() ? "/" : clean;
+}
+
 std::string ProgramDirectory() {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -42,7 +66,7 @@ std::string DefaultPluginPath() {
     const std::string dir = ProgramDirectory();
     const std::string beside = dir + "/" KIV_PLUGIN_FILE;
     if (access(beside.c_str(), F_OK) == 0) return beside;
-    return dir + "/" KIV_PLUGIN_FROM_PROGRAM_DIR "/" KIV_PLUGIN_FILE;
+    return Clean(dir + "/" KIV_PLUGIN_FROM_PROGRAM_DIR "/" KIV_PLUGIN_FILE);
 }
 
 bool LoadPlugin(const std::string& name, Plugin& plugin, std::string& error) {

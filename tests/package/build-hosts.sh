@@ -4,9 +4,15 @@
 # plug-in from the published directory, launches the picker and picks a
 # color. Also checks that nothing installed names a path of the build
 # machine.
+# Then builds the installed example host both ways, and checks what the
+# package tells a host developer: the CMake package has no target that links
+# the plug-in, and the pkg-config files name clean absolute paths under the
+# prefix they were installed for (KIV_DECLARED_PREFIX, when the files were
+# unpacked elsewhere: /usr for the Debian packages).
 # usage: build-hosts.sh <installed prefix> <source dir> <scratch dir> [build-machine paths...]
 set -eu
 prefix=$1
+declared=${KIV_DECLARED_PREFIX:-$1}
 src=$2
 work=$3
 shift 3
@@ -28,18 +34,59 @@ cmake -S "$src/tests/package/consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$pr
 cmake --build "$work/cmake" >/dev/null
 check_run "$work/cmake/consumer_host" "$(cat "$work/cmake/plugin-path")"
 
-# pkg-config alone: the headers from kivcolorsrvc, a host's link flags from
-# kivcolorsrvc-host, the plug-in from plugindir and plugin.
+# The package's variables, then no target for the plug-in.
+if grep -rqs "kivcolorsrvc::kivcolorsrvc" "$prefix"/lib*/cmake "$prefix"/lib/*/cmake; then
+    echo "the CMake package offers a target that links the plug-in"
+    exit 1
+fi
+
+# The pkg-config files as installed: clean absolute paths under the prefix.
 PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name kivcolorsrvc.pc)")
 export PKG_CONFIG_PATH
+for variable in prefix includedir libdir plugindir; do
+    value=$(pkg-config --variable=$variable kivcolorsrvc)
+    case $value in
+    "$declared" | "$declared"/*) ;;
+    *) echo "kivcolorsrvc.pc: $variable is $value, not under $declared"; exit 1 ;;
+    esac
+    case $value in
+    *//* | */./* | */../* | */.. | */.)
+        echo "kivcolorsrvc.pc: $variable is not a clean path: $value"; exit 1 ;;
+    esac
+done
+# Where the files were unpacked elsewhere, pkg-config is told the prefix.
+if [ "$declared" != "$prefix" ]; then
+    PKG_CONFIG="pkg-config --define-variable=prefix=$prefix"
+else
+    PKG_CONFIG=pkg-config
+fi
+
+# pkg-config alone: the headers from kivcolorsrvc, a host's link flags from
+# kivcolorsrvc-host, the plug-in from plugindir and plugin.
 # shellcheck disable=SC2046
 c++ -std=c++17 -o "$work/pc_host" "$src/tests/package/consumer/main.cpp" \
-    $(pkg-config --cflags --libs kivcolorsrvc-host)
-plugin="$(pkg-config --variable=plugindir kivcolorsrvc)/$(pkg-config --variable=plugin kivcolorsrvc)"
+    $($PKG_CONFIG --cflags --libs kivcolorsrvc-host)
+plugin="$($PKG_CONFIG --variable=plugindir kivcolorsrvc)/$($PKG_CONFIG --variable=plugin kivcolorsrvc)"
 [ -f "$plugin" ] || { echo "pkg-config names $plugin, which is not installed"; exit 1; }
 check_run "$work/pc_host" "$plugin"
 [ -z "$(pkg-config --libs kivcolorsrvc)" ] ||
     { echo "kivcolorsrvc.pc links the plug-in: $(pkg-config --libs kivcolorsrvc)"; exit 1; }
+
+# The installed example host, with CMake and with its Makefile (pkg-config).
+example=$(find "$prefix/share/doc" -type d -path '*/examples/minimal-host')
+[ -f "$example/host.cpp" ] || { echo "the example host is not installed"; exit 1; }
+cp -r "$example" "$work/example"
+cmake -S "$work/example" -B "$work/example-cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/example-cmake" >/dev/null ||
+    { echo "the installed example does not build with CMake"; exit 1; }
+make -s -C "$work/example" PKG_CONFIG="$PKG_CONFIG" >/dev/null ||
+    { echo "the installed example does not build with its Makefile"; exit 1; }
+for built in "$work/example-cmake/minimal-host" "$work/example/minimal-host"; do
+    readelf -d "$built" | grep -q 'NEEDED.*libXm' ||
+        { echo "$built does not keep Motif for the plug-in"; exit 1; }
+    ! readelf -d "$built" | grep -q 'NEEDED.*kivcolorsrvc' ||
+        { echo "$built links the plug-in"; exit 1; }
+done
 
 # No build-machine path in the installed CMake and pkg-config files.
 for path in "$@" "/usr/lib/[^ ]*/lib[A-Za-z]*\\.so" "/usr/include"; do
@@ -48,4 +95,4 @@ for path in "$@" "/usr/lib/[^ ]*/lib[A-Za-z]*\\.so" "/usr/include"; do
         exit 1
     fi
 done
-echo "hosts built with CMake and with pkg-config picked a color"
+echo "hosts built with CMake and with pkg-config picked a color; the example built both ways"

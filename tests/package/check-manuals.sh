@@ -1,0 +1,20 @@
+#!/bin/sh
+# The manual pages format without a warning from man (groff's warnings
+# included), each alias page too, as man finds them: from the top of a
+# manual tree.
+# usage: check-manuals.sh <docs dir> <section 1 page>
+set -eu
+docs=$(cd "$1" && pwd)
+failed=0
+check() { # dir page
+    out=$(cd "$1" && LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$2" 2>&1 >/dev/null)
+    [ -z "$out" ] || { echo "$2: $out"; failed=1; }
+}
+count=0
+for page in "$docs"/man3/*.3; do
+    check "$docs" "man3/$(basename "$page")"
+    count=$((count + 1))
+done
+check "$(dirname "$2")" "$(basename "$2")"
+[ $failed -eq 0 ] && echo "$count section 3 pages (aliases too) and $(basename "$2") format cleanly"
+exit $failed
