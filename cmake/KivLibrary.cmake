@@ -6,6 +6,8 @@
 #   kiv_objects                                the compiled sources; the
 #                                              white-box tests link these
 #   kivcolorsrvc  (kivcolorsrvc::kivcolorsrvc) the plug-in, built from them
+#                                              (the alias is the tree's own,
+#                                              for tests; never installed)
 #   kiv_x_host_libs (kivcolorsrvc::x_host_libs) what a host links for it
 #
 # The plug-in names no X library: the host process supplies Motif, Xt, Xlib
