@@ -176,4 +176,19 @@ TEST_F(OtherUser, ADirectoryThatCannotBeListedCanBeSavedInto) {
     EXPECT_NE(Slurp(file).find("vorbenix.ColorDialog.x: 1\n"), std::string::npos);
 }
 
+// The read-only directory case of the store's tests, which root cannot
+// meet, met as the user: the save fails and the file stays as it was.
+TEST_F(OtherUser, AReadOnlyDirectoryLeavesTheUsersFileAsItWas) {
+    const std::string dir = UsersDirectory("ro");
+    const std::string file = dir + "/Xdefaults";
+    ASSERT_EQ(AsUser([&] { return bool(std::ofstream(file) << "*mine: 1\n"); }), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0500), 0);
+    const int status = AsUser([&] {
+        kivhost::SetXdefaultsPath(file);
+        return kivhost::WriteDimension("vorbenix", "ColorDialog", Geometry());
+    });
+    EXPECT_EQ(status, 1) << "the save reports its failure";
+    EXPECT_EQ(Slurp(file), "*mine: 1\n");
+}
+
 }  // namespace
