@@ -75,8 +75,16 @@ OptionsResult TakeDemoOptions(int& argc, char** argv, DemoOptions& options, std:
     bool help = false, version = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "--version" || arg == "--headless") {
-            (arg == "--help" ? help : arg == "--version" ? version : options.headless) = true;
+        if (arg == "--help") {
+            help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            version = true;
+            continue;
+        }
+        if (arg == "--headless") {
+            options.headless = true;
             continue;
         }
         if (arg.compare(0, 2, "--") != 0) {

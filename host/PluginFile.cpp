@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "DirectoryFiles.h"
+
 namespace kivhost {
 
 namespace {
@@ -71,18 +73,15 @@ unsigned OwnMachine() {
 }  // namespace
 
 bool CheckPluginFile(const std::string& path, std::string& why) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const Fd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const int fd = file.fd;
     if (fd < 0) {
-        why = std::strerror(errno);
+        why = Reason(errno);
         return false;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
     struct stat info;
     if (fstat(fd, &info) != 0) {
-        why = std::strerror(errno);
+        why = Reason(errno);
         return false;
     }
     const auto size = static_cast<unsigned long long>(info.st_size);

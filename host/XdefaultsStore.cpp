@@ -285,7 +285,8 @@ bool WriteDimension(const std::string& app, const std::string& key, const Widget
     // Hosts quitting at once take turns: each re-reads the file under the
     // lock, so that neither loses what the other wrote. A directory that
     // cannot be listed cannot be locked; the save there goes unlocked.
-    const bool lockable = fcntl(dir.fd, F_GETFL) >= 0 && (fcntl(dir.fd, F_GETFL) & O_PATH) == 0;
+    const int flags = fcntl(dir.fd, F_GETFL);
+    const bool lockable = flags >= 0 && (flags & O_PATH) == 0;
     if (lockable) {
         if (!LockDirectory(dir.fd)) {
             return fail(errno == EWOULDBLOCK || errno == EINTR

@@ -60,14 +60,10 @@ case $version in *"plug-in $root/usr/lib/"*"/libkivcolorsrvc.so.1:"*) ;; *)
     ;;
 esac
 case $version in *"/../"*) echo "installed demo's plug-in path is not clean: $version"; exit 1 ;; esac
-man -l "$root/usr/share/man/man1/kivcolor-demo.1.gz" >/dev/null 2>&1 ||
-    { echo "the manual page does not format"; exit 1; }
-# The -dev package's manual pages, with their aliases, and its example.
+# The shipped manual pages, the -dev package's with their aliases.
 [ -f "$root/usr/share/man/man3/InitKivPlugin.3.gz" ] && [ -f "$root/usr/share/man/man3/ColorDlg_HideDialog.3.gz" ] ||
     { echo "the -dev package ships no section 3 pages"; exit 1; }
-for page in "$root"/usr/share/man/man3/*.3.gz; do
-    out=$(cd "$root/usr/share/man" && LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "man3/$(basename "$page")" 2>&1 >/dev/null)
-    [ -z "$out" ] || { echo "$(basename "$page"): $out"; exit 1; }
-done
+"$src/tests/package/check-manuals.sh" "$root/usr/share/man" \
+    "$root/usr/share/man/man1/kivcolor-demo.1.gz"
 KIV_DECLARED_PREFIX=/usr "$src/tests/package/build-hosts.sh" "$root/usr" "$src" "$work" "$tree"
 echo "debian packages ok: $(cd "$work" && ls ./*.deb | sed 's|^\./||' | tr '\n' ' ')"

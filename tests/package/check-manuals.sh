@@ -2,7 +2,8 @@
 # The manual pages format without a warning from man (groff's warnings
 # included), each alias page too, as man finds them: from the top of a
 # manual tree.
-# usage: check-manuals.sh <docs dir> <section 1 page>
+# The source tree's pages (docs/man3) or an installed tree's (compressed).
+# usage: check-manuals.sh <dir holding man3/> <section 1 page>
 set -eu
 docs=$(cd "$1" && pwd)
 failed=0
@@ -11,7 +12,8 @@ check() { # dir page
     [ -z "$out" ] || { echo "$2: $out"; failed=1; }
 }
 count=0
-for page in "$docs"/man3/*.3; do
+for page in "$docs"/man3/*.3 "$docs"/man3/*.3.gz; do
+    [ -e "$page" ] || continue
     check "$docs" "man3/$(basename "$page")"
     count=$((count + 1))
 done
