@@ -7,6 +7,7 @@
 
 #include "colordlg/ColorDlgModule.h"
 #include "colordlg/ColorDlgP.h"
+#include "common/Follow.h"
 
 // The fields follow the two table pointers of the bases, in this order.
 #pragma GCC diagnostic push
@@ -29,31 +30,47 @@ NSimpleColorDlg::IColorDlg* NSimpleColorDlg::IColorDlg::Instance() {
 
 CColorDlg::CColorDlg() : shown(false), parentWidget(nullptr), dlgCb(nullptr) {}
 
+// A parent the host destroys, or whose display it closes, is forgotten: the
+// next build is refused as without a parent until the host gives a new one.
+struct CColorDlgParentFollow {
+    static void OnEnded(void* owner, NKivFollow::Ending /*ending*/, Display* /*display*/) {
+        static_cast<CColorDlg*>(owner)->parentWidget = nullptr;
+    }
+};
+
 CColorDlg::~CColorDlg() {
     ColorDlg_OnDestroy();
+    NKivFollow::Unfollow(this);
 }
 
 void CColorDlg::Parent(void* parent) {
+    NKivFollow::Unfollow(this);
     parentWidget = static_cast<Widget>(parent);
+    // Out of memory the parent stays unfollowed, as it was before following.
+    if (parentWidget != nullptr)
+        NKivFollow::FollowWidget(this, parentWidget, CColorDlgParentFollow::OnEnded);
 }
 
 namespace {
 
 // Before the first nearest-color or next-color request, has the module build
 // the dialog without showing it; the status stays in the module's record.
-// When the dialog was destroyed since (the module is unbuilt again), it is
-// built anew. The module's listener is left alone, so a dialog shown
+// When the dialog ended since (the module is unbuilt again), it is built
+// anew, and a failure of that build (its parent gone with it) is the
+// query's answer. The module's listener is left alone, so a dialog shown
 // through the plain functions keeps delivering its clicks.
-void BuildOnce(bool& shown, Widget parent) {
-    if (shown && !NColorDlg::g_module.ended) return;
-    ColorDlg_BuildDialog(parent);
+int BuildOnce(bool& shown, Widget parent) {
+    if (shown && !NColorDlg::g_module.ended) return 0;
+    const bool rebuild = shown;
+    const int status = ColorDlg_BuildDialog(parent);
     shown = true;
+    return rebuild ? status : 0;
 }
 
 }  // namespace
 
 int CColorDlg::GetColorPixmap(NSimpleColorDlg::uCOLOR& color) {
-    BuildOnce(shown, parentWidget);
+    if (const int status = BuildOnce(shown, parentWidget)) return status;
     NColorTypes::sRGBCOLOR rgb;
     rgb(color.red, color.green, color.blue);
     unsigned long pixmap = 0;
@@ -68,7 +85,7 @@ int CColorDlg::GetColorPixmap(NSimpleColorDlg::uCOLOR& color) {
 }
 
 void CColorDlg::GetNextColor(NSimpleColorDlg::uCOLOR& color) {
-    BuildOnce(shown, parentWidget);
+    if (BuildOnce(shown, parentWidget) != 0) return;
     NColorTypes::sRGBCOLOR rgb;
     rgb(color.red, color.green, color.blue);
     unsigned long pixmap = color.pixmap;

@@ -16,6 +16,7 @@
 
 #include "colordlg/ColorDlgModule.h"
 #include "colordlg/SwatchPixmaps.h"
+#include "common/Follow.h"
 
 using NColorDlg::End;
 using NColorDlg::g_colorDlgXmState;
@@ -30,6 +31,11 @@ struct _XftDraw;
 extern "C" _XftDraw* _XmXftDrawCreate(Display* display, Window window) __attribute__((weak));
 extern "C" void _XmXftDrawDestroy(Display* display, Window window, _XftDraw* draw)
     __attribute__((weak));
+
+// Motif 2.3's trait lookup and tool tip trait: weak, so that the library
+// loads under a Motif without them and behaves as without tool tips.
+extern "C" XtPointer XmeTraitGet(XtPointer object, XrmQuark trait) __attribute__((weak));
+extern "C" XrmQuark XmQTtoolTipConfig __attribute__((weak));
 
 namespace {
 
@@ -51,23 +57,11 @@ void DropXftDrawContexts() {
 }
 
 void OnShellDestroyed(Widget widget, XtPointer clientData, XtPointer callData);
-void OnDisplayClosing(Widget hooks, XtPointer clientData, XtPointer callData);
 
-// Xt destroys a display's hook object first thing when it closes the
-// display, while the display and everything Xt keeps for it still work; its
-// destroy callback is the notice.
-void UnwatchDisplay() {
-    if (g_module.watchedDisplay != nullptr)
-        XtRemoveCallback(XtHooksOfDisplay(g_module.watchedDisplay), XtNdestroyCallback,
-                         OnDisplayClosing, nullptr);
-    g_module.watchedDisplay = nullptr;
-}
-
-void WatchDisplay(Display* display) {
-    if (display == g_module.watchedDisplay) return;
-    UnwatchDisplay();
-    XtAddCallback(XtHooksOfDisplay(display), XtNdestroyCallback, OnDisplayClosing, nullptr);
-    g_module.watchedDisplay = display;
+// The widgets outlive their display in memory but can never be used again;
+// the library lets go of them and of what it made on that display.
+void OnDisplayClosing(void* /*owner*/, NKivFollow::Ending /*ending*/, Display* display) {
+    NColorDlg::ColorDlg_EndDialog(End::kDisplayClosing, display);
 }
 
 // Removes every callback of the library from the dialog's widgets.
@@ -91,6 +85,7 @@ void DetachCallbacks() {
 // destroying the dialog first would drop both, and Motif would then warn
 // of a missing grab as each swatch's tip is removed.
 void TakeDownToolTip() {
+    if (XmeTraitGet == nullptr || &XmQTtoolTipConfig == nullptr) return;
     Widget root = wColorDlg_Shell;
     while (XtParent(root) != nullptr) root = XtParent(root);
     auto* config = static_cast<XmToolTipConfigTrait>(XmeTraitGet(root, XmQTtoolTipConfig));
@@ -103,21 +98,14 @@ void OnShellDestroyed(Widget widget, XtPointer /*clientData*/, XtPointer /*callD
     if (widget == wColorDlg_Shell) NColorDlg::ColorDlg_EndDialog(End::kShellDestroyed, nullptr);
 }
 
-// The widgets outlive their display in memory but can never be used again;
-// the library lets go of them and of what it made on that display.
-void OnDisplayClosing(Widget hooks, XtPointer /*clientData*/, XtPointer /*callData*/) {
-    Display* display = XtDisplayOfObject(hooks);
-    if (display != g_module.watchedDisplay) return;
-    g_module.watchedDisplay = nullptr;  // its hook object and callback list go with it
-    NColorDlg::ColorDlg_EndDialog(End::kDisplayClosing, display);
-}
-
 }  // namespace
 
 void ColorDlg_WatchDialog() {
     if (wColorDlg_Shell == nullptr) return;
     XtAddCallback(wColorDlg_Shell, XmNdestroyCallback, OnShellDestroyed, nullptr);
-    WatchDisplay(XtDisplay(wColorDlg_Shell));
+    // Out of memory the display goes unwatched; the host's tree still ends
+    // the dialog through the shell.
+    NKivFollow::FollowDisplay(&g_module, XtDisplay(wColorDlg_Shell), OnDisplayClosing);
 }
 
 namespace NColorDlg {
@@ -148,15 +136,18 @@ void ColorDlg_EndDialog(End end, Display* display) {
         wColorDlg_PaletteForm = nullptr;
         g_module.phase = Phase::kUnbuilt;
         g_module.ended = end != End::kUnload;
+        NKivFollow::Unfollow(&g_module);
     }
     switch (end) {
         case End::kShellDestroyed:
+            // Cells of a colormap of the host's own go back while the host
+            // still has it: it may free the colormap with the parent.
+            if (onThisDisplay) FreeSwatchesOfOwnColormaps();
             break;
         case End::kDisplayClosing:
             FreeKeptSwatches(display);
             break;
         case End::kUnload:
-            UnwatchDisplay();
             FreeKeptSwatches(nullptr);
             break;
     }

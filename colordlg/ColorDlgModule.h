@@ -26,8 +26,6 @@ struct ColorDlgModule {
     bool ended = false;
     // The next color's palette index.
     int nextColor = 1;
-    // The display whose closing is watched (the dialog's).
-    Display* watchedDisplay = nullptr;
 };
 
 extern ColorDlgModule g_module;

@@ -7,6 +7,7 @@
 #include <kivcolorsrvc/XmColorBtn.h>
 
 #include "colordlg/ColorDlgModule.h"
+#include "common/Follow.h"
 #include "common/StaticInitOrder.h"
 
 namespace NColorDlg {
@@ -28,6 +29,9 @@ CColorDlgXmState::CColorDlgXmState()
 // shell going before the swatch pixmaps that hosts may hold until now.
 CColorDlgXmState::~CColorDlgXmState() {
     ColorDlg_EndDialog(End::kUnload, nullptr);
+    // Whatever else still follows a host's widget or display (a button the
+    // host made and never destroyed) lets go: no callback may outlive the code.
+    NKivFollow::UnfollowAll();
 }
 
 void CColorDlgXmState::OnClickColorBtn(const NColorTypes::sRGBCOLOR& color, unsigned long pixmap) {

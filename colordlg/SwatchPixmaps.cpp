@@ -1,9 +1,13 @@
 #include "colordlg/SwatchPixmaps.h"
 
+#include <new>
+
 #include <X11/IntrinsicP.h>
 #include <X11/ShellP.h>
 #include <X11/Xutil.h>
 #include <Xm/Xm.h>
+
+#include "common/Follow.h"
 
 namespace NColorDlg {
 
@@ -17,15 +21,69 @@ struct KeptPixmap {
     unsigned long cell;
 };
 
-// Room for the palette on four screen setups; a dialog rebuilt on yet
-// another leaves its swatches to their buttons, as a standalone button does.
-constexpr int kCapacity = 4 * 32;
-KeptPixmap g_kept[kCapacity];
+// As many as the setups a host shows the dialog on, grown by doubling.
+KeptPixmap* g_kept = nullptr;
 int g_keptCount = 0;
+int g_keptCapacity = 0;
 bool g_keeping = false;
+
+// The keeper's identity as an owner of display follows.
+char g_keeperTag;
 
 bool SameColor(const KeptPixmap& k, const NColorTypes::sRGBCOLOR& rgb) {
     return k.red == rgb.red && k.green == rgb.green && k.blue == rgb.blue;
+}
+
+bool Grow() {
+    const int capacity = g_keptCapacity == 0 ? 32 : 2 * g_keptCapacity;
+    auto* grown = new (std::nothrow) KeptPixmap[capacity];
+    if (grown == nullptr) return false;
+    for (int i = 0; i < g_keptCount; ++i) grown[i] = g_kept[i];
+    delete[] g_kept;
+    g_kept = grown;
+    g_keptCapacity = capacity;
+    return true;
+}
+
+bool KeepsOn(Display* display) {
+    for (int i = 0; i < g_keptCount; ++i)
+        if (g_kept[i].target.display == display) return true;
+    return false;
+}
+
+void OnDisplayClosing(void* /*owner*/, NKivFollow::Ending /*ending*/, Display* display) {
+    FreeKeptSwatches(display);
+}
+
+// Motif's label noted the pixmap in its cache; the entry goes first.
+void Free(KeptPixmap& k) {
+    XmDestroyPixmap(k.target.screen, k.pixmap);
+    XFreePixmap(k.target.display, k.pixmap);
+    if (k.hasCell) XFreeColors(k.target.display, k.target.colormap, &k.cell, 1, 0);
+}
+
+// Frees the entries that `doomed` picks, keeps the others in their order,
+// and stops following each display that is left without any.
+template <typename Pick>
+void FreeWhere(Pick doomed) {
+    // Freed entries are marked with None until the array is compacted.
+    for (int i = 0; i < g_keptCount; ++i) {
+        if (!doomed(g_kept[i])) continue;
+        Free(g_kept[i]);
+        g_kept[i].pixmap = None;
+    }
+    for (int i = 0; i < g_keptCount; ++i) {
+        if (g_kept[i].pixmap != None) continue;
+        Display* display = g_kept[i].target.display;
+        bool left = false;
+        for (int j = 0; j < g_keptCount && !left; ++j)
+            left = g_kept[j].pixmap != None && g_kept[j].target.display == display;
+        if (!left) NKivFollow::UnfollowDisplay(&g_keeperTag, display);
+    }
+    int kept = 0;
+    for (int i = 0; i < g_keptCount; ++i)
+        if (g_kept[i].pixmap != None) g_kept[kept++] = g_kept[i];
+    g_keptCount = kept;
 }
 
 }  // namespace
@@ -70,7 +128,11 @@ Pixmap KeptSwatch(const SwatchTarget& target, const NColorTypes::sRGBCOLOR& rgb)
 
 bool KeepSwatch(const SwatchTarget& target, const NColorTypes::sRGBCOLOR& rgb, Pixmap pixmap,
                 bool hasCell, unsigned long cell) {
-    if (g_keptCount == kCapacity) return false;
+    if (g_keptCount == g_keptCapacity && !Grow()) return false;
+    // Unwatched, the pixmap could not be freed before its display closes.
+    if (!KeepsOn(target.display) &&
+        !NKivFollow::FollowDisplay(&g_keeperTag, target.display, OnDisplayClosing))
+        return false;
     g_kept[g_keptCount++] = {target, rgb.red, rgb.green, rgb.blue, pixmap, hasCell, cell};
     return true;
 }
@@ -82,19 +144,19 @@ bool IsKeptSwatch(Display* display, unsigned long pixmap) {
 }
 
 void FreeKeptSwatches(Display* display) {
-    int left = 0;
-    for (int i = 0; i < g_keptCount; ++i) {
-        KeptPixmap& k = g_kept[i];
-        if (display != nullptr && k.target.display != display) {
-            g_kept[left++] = k;
-            continue;
-        }
-        // Motif's label noted the pixmap in its cache; the entry goes first.
-        XmDestroyPixmap(k.target.screen, k.pixmap);
-        XFreePixmap(k.target.display, k.pixmap);
-        if (k.hasCell) XFreeColors(k.target.display, k.target.colormap, &k.cell, 1, 0);
-    }
-    g_keptCount = left;
+    FreeWhere([display](const KeptPixmap& k) {
+        return display == nullptr || k.target.display == display;
+    });
+    if (display != nullptr) return;
+    delete[] g_kept;
+    g_kept = nullptr;
+    g_keptCapacity = 0;
+}
+
+void FreeSwatchesOfOwnColormaps() {
+    FreeWhere([](const KeptPixmap& k) {
+        return k.hasCell && k.target.colormap != DefaultColormapOfScreen(k.target.screen);
+    });
 }
 
 }  // namespace NColorDlg

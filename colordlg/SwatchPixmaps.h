@@ -1,10 +1,14 @@
 // The swatch pixmaps that the dialog hands to hosts (with a click, the
 // nearest color or the next color) outlive the dialog's widgets: a host may
 // go on showing one on a label of its own. The module keeps them here, one
-// per palette color and screen setup, from their creation until the library
-// is unloaded or their display closes, and a dialog built again for the same
-// screen reuses them. Plain zero-initialised data: it needs no constructor
-// or destructor of its own, and the module state's destructor frees it.
+// per palette color and screen setup (display, screen, visual, colormap and
+// depth, as many setups as the host uses), from their creation until the
+// library is unloaded or their display closes, and a dialog built again for
+// the same setup reuses them. Those that hold cells of a colormap of the
+// host's own (not its screen's default) go when the dialog ends, while the
+// host still has the colormap. Plain zero-initialised data: it needs no
+// constructor or destructor of its own, and the module state's destructor
+// frees it.
 #ifndef KIVCOLORSRVC_SWATCHPIXMAPS_H
 #define KIVCOLORSRVC_SWATCHPIXMAPS_H
 
@@ -47,8 +51,8 @@ bool KeepingSwatches();
 Pixmap KeptSwatch(const SwatchTarget& target, const NColorTypes::sRGBCOLOR& rgb);
 
 // Keeps a new pixmap with the one colormap cell made for it (`cell`, when
-// `hasCell`); false when the keeper is full and the pixmap stays its
-// button's.
+// `hasCell`), and follows its display; false out of memory, and the pixmap
+// stays its button's.
 bool KeepSwatch(const SwatchTarget& target, const NColorTypes::sRGBCOLOR& rgb, Pixmap pixmap,
                 bool hasCell, unsigned long cell);
 
@@ -59,6 +63,10 @@ bool IsKeptSwatch(Display* display, unsigned long pixmap);
 // Frees the kept pixmaps of `display` (of every display when null), with
 // Motif's cache entries for them and their colormap cells.
 void FreeKeptSwatches(Display* display);
+
+// Frees the kept pixmaps that hold cells of a colormap other than their
+// screen's default, with those cells.
+void FreeSwatchesOfOwnColormaps();
 
 }  // namespace NColorDlg
 

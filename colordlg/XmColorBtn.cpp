@@ -8,11 +8,13 @@
 #include <new>
 
 #include <X11/xpm.h>
+#include <X11/IntrinsicP.h>  // Object, for the being-destroyed test
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
 #include "colordlg/SwatchPixmaps.h"
 #include "common/Digits.h"
+#include "common/Follow.h"
 #include "common/NoThrowText.h"
 
 // Motif 2.3 exports this but declares it in no public header. It records a
@@ -149,17 +151,48 @@ CXmColorBtn::CXmColorBtn()
       color{0, 0, 0},
       callback(nullptr) {}
 
-// Motif's label notes the size and depth of a pixmap it is given in its
-// pixmap cache, under the pixmap's id and screen, and keeps that entry until
-// it is told the pixmap is gone; XmDestroyPixmap removes such an entry
-// without freeing the pixmap, which remains this button's to free. The
-// button may be gone by now, so every screen is told (a screen without the
-// entry ignores it).
+// What a button does when its push button or its display ends before it.
+struct CXmColorBtnFollow {
+    // Motif's label notes the size and depth of a pixmap it is given in its
+    // pixmap cache, under the pixmap's id and screen, and keeps that entry
+    // until it is told the pixmap is gone; XmDestroyPixmap removes such an
+    // entry without freeing the pixmap, which remains this button's to free.
+    // The button may be gone by now, so every screen is told (a screen
+    // without the entry ignores it).
+    static void FreeOwnPixmap(CXmColorBtn& b) {
+        for (int i = 0; i < ScreenCount(b.display); ++i)
+            XmDestroyPixmap(ScreenOfDisplay(b.display, i), b.pixmap);
+        XFreePixmap(b.display, b.pixmap);
+        b.pixmap = XmUNSPECIFIED_PIXMAP;
+    }
+
+    static bool OwnsPixmap(const CXmColorBtn& b) {
+        return b.pixmap != XmUNSPECIFIED_PIXMAP && b.display != nullptr &&
+               !NColorDlg::IsKeptSwatch(b.display, b.pixmap);
+    }
+
+    static void OnEnded(void* owner, NKivFollow::Ending ending, Display* /*display*/) {
+        CXmColorBtn& b = *static_cast<CXmColorBtn*>(owner);
+        b.button = nullptr;
+        if (ending != NKivFollow::Ending::kDisplayClosing) return;
+        // Nothing of the display may be used after this; its pixmap goes
+        // now, while the display still works.
+        NKivFollow::Unfollow(&b);
+        if (OwnsPixmap(b)) FreeOwnPixmap(b);
+        b.display = nullptr;
+    }
+};
+
 CXmColorBtn::~CXmColorBtn() {
-    if (pixmap == XmUNSPECIFIED_PIXMAP || NColorDlg::IsKeptSwatch(display, pixmap)) return;
-    for (int i = 0; i < ScreenCount(display); ++i)
-        XmDestroyPixmap(ScreenOfDisplay(display, i), pixmap);
-    XFreePixmap(display, pixmap);
+    NKivFollow::Unfollow(this);
+    const bool owned = CXmColorBtnFollow::OwnsPixmap(*this);
+    if (button != nullptr) {
+        XtRemoveCallback(button, XmNactivateCallback, XmColorBtn_OnClickBtn, this);
+        // The push button lives on; it must not draw a pixmap that goes now.
+        if (owned && !button->core.being_destroyed)
+            XtVaSetValues(button, XmNlabelPixmap, XmUNSPECIFIED_PIXMAP, nullptr);
+    }
+    if (owned) CXmColorBtnFollow::FreeOwnPixmap(*this);
 }
 
 int CXmColorBtn::Fail(int code, const char* text) {
@@ -202,6 +235,12 @@ int CXmColorBtn::CreateBtn(Widget parent, sNEIGHBORS& neighbors,
     button = pushButton;
     pixmap = swatch;
     XtAddCallback(pushButton, XmNactivateCallback, XmColorBtn_OnClickBtn, this);
+    // Followed so that the destructor touches nothing the host ended first;
+    // a pixmap of the button's own goes with its display, the keeper's with
+    // the keeper.
+    NKivFollow::FollowWidget(this, pushButton, CXmColorBtnFollow::OnEnded);
+    if (CXmColorBtnFollow::OwnsPixmap(*this))
+        NKivFollow::FollowDisplay(this, display, CXmColorBtnFollow::OnEnded);
     XtManageChild(pushButton);
 
     FreeXpmData(xpm, lineCount);

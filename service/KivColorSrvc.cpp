@@ -28,15 +28,36 @@ struct CKivColorSrvcLayout {
                   "field order");
     static_assert(offsetof(CKivColorSrvc, pickerCb) > offsetof(CKivColorSrvc, dialog),
                   "field order");
+    static_assert(offsetof(CKivColorSrvc, menu) > offsetof(CKivColorSrvc, pickerCb), "field order");
 };
 #pragma GCC diagnostic pop
 
 CKivColorSrvc g_colorSrvc KIV_INIT_ORDER(KIV_INIT_PRIORITY_COLOR_SERVICE);
 
 CKivColorSrvc::CKivColorSrvc()
-    : initData(nullptr), initText(), dialog(nullptr), pickerCb(nullptr) {}
+    : initData(nullptr),
+      initText(),
+      dialog(nullptr),
+      pickerCb(nullptr),
+      menu(nullptr),
+      parentEnded(false) {}
 
-CKivColorSrvc::~CKivColorSrvc() = default;
+CKivColorSrvc::~CKivColorSrvc() {
+    NKivFollow::Unfollow(this);
+}
+
+void CKivColorSrvc::GiveParent(void* parent) {
+    NKivFollow::Unfollow(this);
+    parentEnded = false;
+    dialog->Parent(parent);
+    if (parent != nullptr)
+        NKivFollow::FollowWidget(this, static_cast<Widget>(parent), OnParentEnded);
+}
+
+void CKivColorSrvc::OnParentEnded(void* owner, NKivFollow::Ending /*ending*/,
+                                  Display* /*display*/) {
+    static_cast<CKivColorSrvc*>(owner)->parentEnded = true;
+}
 
 int CKivColorSrvc::OnInitKivPlugin(const char* text, void* data, void* host) {
     // Without memory for the copy the initialisation cannot complete.
@@ -46,13 +67,14 @@ int CKivColorSrvc::OnInitKivPlugin(const char* text, void* data, void* host) {
 
     // A null host has no menu service to give.
     auto* pluginHost = static_cast<IKivPluginHost*>(host);
-    void* menu = (pluginHost != nullptr) ? pluginHost->GetService(kMenuServiceId) : nullptr;
-    if (menu == nullptr) return OnError(kErrNoMenuService, kErrTextNoMenuService);
+    void* menuService = (pluginHost != nullptr) ? pluginHost->GetService(kMenuServiceId) : nullptr;
+    if (menuService == nullptr) return OnError(kErrNoMenuService, kErrTextNoMenuService);
 
     dialog = NSimpleColorDlg::IColorDlg::Instance();
     if (dialog == nullptr) return OnError(kErrNoDialog, kErrTextNoDialog);
 
-    dialog->Parent(static_cast<IKivMenuService*>(menu)->GetParentWidget());
+    menu = menuService;
+    GiveParent(static_cast<IKivMenuService*>(menu)->GetParentWidget());
     pluginHost->RegisterService(kColorPickerServiceName,
                                 static_cast<void*>(static_cast<IKivColorSrvc*>(this)));
     return 0;
@@ -74,6 +96,9 @@ int CKivColorSrvc::LaunchColorPicker(IColorPickerCb* callback) {
     // Without a dialog the launch fails, and says so in its result too.
     if (dialog == nullptr) return OnError(kErrNoDialog, kErrTextNoDialog);
     pickerCb = callback;
+    // The parent the menu gave is gone: the menu names the one to use now.
+    if (parentEnded && menu != nullptr)
+        GiveParent(static_cast<IKivMenuService*>(menu)->GetParentWidget());
     return dialog->Show(static_cast<NSimpleColorDlg::IColorDlgCb*>(this));
 }
 

@@ -7,6 +7,7 @@
 #include <kivcolorsrvc/ColorTypes.h>
 #include <kivcolorsrvc/KivColorSrvc.h>
 
+#include "common/Follow.h"
 #include "service/Error.h"
 
 namespace NKivExtColorSrvc {
@@ -37,10 +38,16 @@ class CKivColorSrvc : public NError::IError,
   private:
     friend struct CKivColorSrvcLayout;
 
+    // Gives the dialog object `parent` (the menu service's) and follows it.
+    void GiveParent(void* parent);
+    static void OnParentEnded(void* owner, NKivFollow::Ending ending, Display* display);
+
     void* initData;                      // stored for the host, never read
     std::string initText;                // copy of the last InitKivPlugin text
     NSimpleColorDlg::IColorDlg* dialog;  // from IColorDlg::Instance(), not owned
     IColorPickerCb* pickerCb;            // client of the last launch, not owned
+    void* menu;                          // the host's menu service (IKivMenuService), not owned
+    bool parentEnded;                    // the parent it gave was destroyed, or its display closed
 };
 
 // The one service object.

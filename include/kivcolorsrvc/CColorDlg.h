@@ -19,7 +19,8 @@ class KIVCOLORSRVC_API CColorDlg : public NSimpleColorDlg::IColorDlg,
                                    public NColorTypes::IXmColorBtnCb {
   public:
     CColorDlg();
-    // Has the dialog module save the dialog geometry.
+    // Has the dialog module save the dialog geometry, and stops following
+    // the parent.
     ~CColorDlg();
 
     CColorDlg(const CColorDlg&) = delete;
@@ -33,10 +34,11 @@ class KIVCOLORSRVC_API CColorDlg : public NSimpleColorDlg::IColorDlg,
     void OnClickColorBtn(const NColorTypes::sRGBCOLOR& color, unsigned long pixmap) override;
 
   private:
-    friend struct CColorDlgLayout;  // checks the field layout
+    friend struct CColorDlgLayout;        // checks the field layout
+    friend struct CColorDlgParentFollow;  // forgets a parent that the host ends
 
     bool shown;                           // asked the module to build or show
-    Widget parentWidget;                  // parent of the first build
+    Widget parentWidget;                  // parent of the next build; null once it ended
     NSimpleColorDlg::IColorDlgCb* dlgCb;  // receiver of picked colors
 };
 

@@ -47,8 +47,11 @@ class KIVCOLORSRVC_API CXmColorBtn {
     static constexpr int kSwatchSize = 20;
 
     CXmColorBtn();
-    // Frees the swatch pixmap, if one was created; the widget is left to its
-    // parent's widget tree.
+    // Frees the swatch pixmap, if one was created. The widget is left to its
+    // parent's widget tree, detached: its activate callback is removed and
+    // its label no longer shows the freed pixmap. A push button destroyed
+    // first, or a display closed first (which frees the pixmap then), is
+    // noticed and left alone.
     ~CXmColorBtn();
 
     CXmColorBtn(const CXmColorBtn&) = delete;
@@ -82,6 +85,7 @@ class KIVCOLORSRVC_API CXmColorBtn {
 
   private:
     friend struct CXmColorBtnLayout;  // checks the field layout
+    friend struct CXmColorBtnFollow;  // forgets a push button or display that ends first
 
     // Records a failure; out of memory for the text, the text is emptied.
     KIVCOLORSRVC_LOCAL int Fail(int code, const char* text);

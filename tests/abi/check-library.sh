@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks the built plug-in: exactly the expected dynamic symbols, no X
-# library among its needed libraries, and nothing that keeps it loaded
+# library among its needed libraries, Motif 2.3's additions referenced
+# weakly, and nothing that keeps it loaded
 # (no STB_GNU_UNIQUE symbol, no NODELETE flag).
 # usage: check-library.sh <libkivcolorsrvc.so> <abi/exported-symbols.txt>
 set -u
@@ -29,6 +30,17 @@ for n in $needed; do
         status=1
         ;;
     esac
+done
+
+# What only Motif 2.3 (or a Motif built with Xft) has is reached through
+# weak references, so that the library loads under any Motif 2.x.
+for sym in XmeTraitGet XmQTtoolTipConfig XmSetToolTipString _XmCachePixmap _XmXftDrawCreate \
+    _XmXftDrawDestroy; do
+    binding=$(nm -D --undefined-only "$lib" | awk -v s="$sym" '$2 == s {print $1}')
+    if [ -n "$binding" ] && [ "$binding" != w ]; then
+        echo "a Motif 2.3 symbol referenced strongly (the library would not load without it): $sym"
+        status=1
+    fi
 done
 
 if readelf -d "$lib" | grep -q 'FLAGS_1.*NODELETE'; then

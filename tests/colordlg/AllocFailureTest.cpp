@@ -94,8 +94,9 @@ TEST(AllocFailure, CreateBtnLeavesAnUnmanagedButtonWhenTheTextFails) {
 TEST(AllocFailure, ButtonArrayFailureLeavesAnEmptyDialog) {
     kivtest::XTestApp& app = kivtest::XTestApp::Get();
     kivtest::BtnClickRecorder listener;
-    // The button array is the module's first allocation of its own.
-    FailNothrowAllocation(0);
+    // The button array is the module's first allocation of its own after
+    // the two that watch the dialog's display.
+    FailNothrowAllocation(2);
     EXPECT_EQ(ColorDlg_ShowDialog(app.TopLevel(), &listener), -121);
     FailNothrowAllocation(-1);
     EXPECT_EQ(ColorDlg_GetLastError(), -121);

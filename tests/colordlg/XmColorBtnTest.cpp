@@ -3,15 +3,18 @@
 // ownership and the failure codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include <X11/Shell.h>
 #include <X11/xpm.h>
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
 #include <kivcolorsrvc/XmColorBtn.h>
 
+#include "DialogWidgets.h"
 #include "Recorders.h"
 #include "XInterpose.h"
 #include "XTestApp.h"
@@ -241,10 +244,72 @@ TEST_F(ColorBtn, DestructorFreesTheCreatedPixmapOnceAndLeavesTheWidget) {
     // The push button is still a child of the form.
     EXPECT_EQ(XtParent(widget), form);
     EXPECT_TRUE(XtIsManaged(widget));
-    // The free itself is valid; no event is dispatched, since the button
-    // would now draw a label that is gone (at unload nothing redraws it).
     XSync(app.Dpy(), False);
     EXPECT_EQ(app.TakeXErrors(), 0);
+}
+
+// The host destroys its button object while the push button lives on: the
+// push button keeps neither the freed pixmap nor a callback into the dead
+// object, and draws and takes clicks as before (the memory checkers watch).
+TEST_F(ColorBtn, AnObjectDestroyedBeforeItsPushButtonLeavesItDetached) {
+    auto* btn = new CXmColorBtn;
+    sNEIGHBORS n{form, form, nullptr, nullptr};
+    ASSERT_EQ(btn->CreateBtn(form, n, {255, 128, 128}), 0);
+    Widget push = btn->GetWnd();
+    ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(push); }));
+    delete btn;
+
+    EXPECT_EQ(kivtest::LabelPixmapOf(push), static_cast<Pixmap>(XmUNSPECIFIED_PIXMAP));
+    EXPECT_EQ(XtHasCallbacks(push, XmNactivateCallback), XtCallbackHasNone);
+    XClearArea(app.Dpy(), XtWindow(push), 0, 0, 0, 0, True);
+    app.Click(push);
+    app.Settle(50);
+    EXPECT_EQ(app.TakeXErrors(), 0);
+}
+
+// The push button goes first (with its form): the object notices, and its
+// destructor frees the pixmap and touches no widget.
+TEST_F(ColorBtn, APushButtonDestroyedFirstIsNoticed) {
+    unsigned long pixmap = 0;
+    {
+        CXmColorBtn btn;
+        sNEIGHBORS n{form, form, nullptr, nullptr};
+        ASSERT_EQ(btn.CreateBtn(form, n, {1, 2, 3}), 0);
+        pixmap = btn.GetPixmap();
+        XtDestroyWidget(form);
+        app.Pump();
+        EXPECT_EQ(btn.GetWnd(), nullptr);
+        EXPECT_EQ(btn.GetPixmap(), pixmap) << "the pixmap stays the object's";
+    }
+    ASSERT_EQ(Calls().freedPixmaps.size(), 1u);
+    EXPECT_EQ(Calls().freedPixmaps[0], pixmap);
+    XSync(app.Dpy(), False);
+    EXPECT_EQ(app.TakeXErrors(), 0);
+}
+
+// The display closes first: the pixmap goes while the display still works,
+// and the destructor touches nothing of it.
+TEST_F(ColorBtn, ADisplayClosedFirstIsNoticed) {
+    XtAppContext context = XtCreateApplicationContext();
+    int argc = 1;
+    char name[] = "closing";
+    char* argv[] = {name, nullptr};
+    Display* dpy = XtOpenDisplay(context, nullptr, name, "Closing", nullptr, 0, &argc, argv);
+    ASSERT_NE(dpy, nullptr);
+    Widget shell = XtVaAppCreateShell(name, "Closing", applicationShellWidgetClass, dpy, nullptr);
+    Widget own = XmCreateForm(shell, const_cast<char*>("form"), nullptr, 0);
+    XtManageChild(own);
+    XtRealizeWidget(shell);
+    CXmColorBtn btn;
+    sNEIGHBORS n{own, own, nullptr, nullptr};
+    ASSERT_EQ(btn.CreateBtn(own, n, {4, 5, 6}), 0);
+    const unsigned long pixmap = btn.GetPixmap();
+    XtDestroyApplicationContext(context);
+    EXPECT_EQ(btn.GetWnd(), nullptr);
+    EXPECT_EQ(btn.GetPixmap(), 2u);
+    // Motif frees pixmaps of its own as the display closes.
+    const auto& freed = Calls().freedPixmaps;
+    EXPECT_EQ(std::count(freed.begin(), freed.end(), pixmap), 1);
 }
 
 TEST_F(ColorBtn, BlankButtonMakesNoXCallWhenDestroyed) {

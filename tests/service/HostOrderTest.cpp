@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <X11/Shell.h>
-#include <X11/StringDefs.h>
-#include <Xm/Protocols.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
@@ -25,12 +22,7 @@
 #include <kivcolorsrvc/KivColorSrvc.h>
 #include <kivcolorsrvc/PluginSymbols.h>
 
-#include "DialogWidgets.h"
-#include "FakePluginHost.h"
-#include "LoadedPlugin.h"
-#include "GeometryRecorder.h"
-#include "Recorders.h"
-#include "XTestApp.h"
+#include "HostOrder.h"
 #include "XvfbServer.h"
 
 using kivtest::Geometry;
@@ -39,72 +31,11 @@ using kivtest::XTestApp;
 
 namespace {
 
-// A realized top-level shell of the host's, on `dpy`, to build the dialog under.
-Widget NewParent(Display* dpy, kivxsession::XtInput& input) {
-    Widget shell = XtVaAppCreateShell("parent", "Parent", topLevelShellWidgetClass, dpy, XtNwidth,
-                                      120, XtNheight, 60, XtNx, 0, XtNy, 0, nullptr);
-    XtRealizeWidget(shell);
-    input.PumpUntil([&] { return input.IsOnScreen(shell); });
-    return shell;
-}
-
-class HostOrder : public testing::Test {
-  protected:
-    void SetUp() override {
-        Geometry().Reset();
-        ASSERT_TRUE(plugin.Load());
-    }
-
-    // Initialises the plug-in with `parent` as the menu service's widget and
-    // launches the picker; true once the dialog is on screen.
-    bool Launch(Widget parent, kivxsession::XtInput& input) {
-        host.menu.parent = parent;
-        if (plugin.Init(&host) != 0 || host.Service() == nullptr) return false;
-        if (host.Service()->LaunchColorPicker(&picks) != 0) return false;
-        return input.PumpUntil(
-            [&] { return input.IsOnScreen(plugin.WidgetVar("wColorDlg_Shell")); });
-    }
-    bool Launch(Widget parent) { return Launch(parent, app); }
-
-    // Clicks swatch `index` and waits for its color to arrive.
-    bool Pick(int index, kivxsession::XtInput& input) {
-        const size_t before = picks.picks.size();
-        Widget swatch = kivtest::SwatchOf(plugin.WidgetVar("wColorDlg_PaletteForm"), index);
-        if (swatch == nullptr) return false;
-        input.Click(swatch);
-        return input.PumpUntil([&] { return picks.picks.size() > before; });
-    }
-    bool Pick(int index) { return Pick(index, app); }
-
-    std::vector<Pixmap> SwatchPixmaps() {
-        std::vector<Pixmap> pixmaps;
-        for (Widget w : kivtest::Children(plugin.WidgetVar("wColorDlg_PaletteForm")))
-            pixmaps.push_back(kivtest::LabelPixmapOf(w));
-        return pixmaps;
-    }
-
-    // Reads the saved widget as the demo host does, so that a widget that is
-    // gone shows in the memory checkers.
-    void ReadWidgetWhenSaved() {
-        Geometry().onSet = [this] {
-            Dimension width = 0;
-            XtVaGetValues(Geometry().lastSet.widget, XtNwidth, &width, nullptr);
-            savedWidth = width;
-        };
-    }
-
-    bool WidgetsForgotten() {
-        return plugin.WidgetVar("wColorDlg_Shell") == nullptr &&
-               plugin.WidgetVar("wColorDlg_MainForm") == nullptr &&
-               plugin.WidgetVar("wColorDlg_PaletteForm") == nullptr;
-    }
-
-    XTestApp& app = XTestApp::Get({"*deleteResponse: destroy"});
-    LoadedPlugin plugin{KIV_PLUGIN_PATH};
-    kivtest::FakePluginHost host;
-    kivtest::PickRecorder picks;
-    int savedWidth = 0;
-};
+using kivtest::ClosingHost;
+using kivtest::FreeCells;
+using kivtest::HostOrder;
+using kivtest::NewParent;
+using kivtest::SendWmDelete;
 
 TEST_F(HostOrder, DestroyingTheParentSavesOnceAndUnloadTouchesNothing) {
     Widget parent = NewParent(app.Dpy(), app);
@@ -153,15 +84,7 @@ TEST_F(HostOrder, AWindowManagerCloseWithDeleteResponseDestroyThenALaunchAgain) 
     XtVaGetValues(shell, XmNdeleteResponse, &response, nullptr);
     ASSERT_EQ(response, XmDESTROY) << "the host's resources reach the dialog shell";
 
-    // What a window manager sends when the user closes the window.
-    XEvent close = {};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = XtWindow(shell);
-    close.xclient.message_type = XmInternAtom(app.Dpy(), const_cast<char*>("WM_PROTOCOLS"), False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = XmInternAtom(app.Dpy(), const_cast<char*>("WM_DELETE_WINDOW"), False);
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(app.Dpy(), XtWindow(shell), False, NoEventMask, &close);
+    SendWmDelete(app.Dpy(), shell);
     ASSERT_TRUE(app.PumpUntil([&] { return WidgetsForgotten(); }));
     EXPECT_EQ(Geometry().setCalls, 1);
 
@@ -171,24 +94,6 @@ TEST_F(HostOrder, AWindowManagerCloseWithDeleteResponseDestroyThenALaunchAgain) 
     EXPECT_EQ(picks.picks.back().red, 255);
     EXPECT_EQ(app.TakeXErrors(), 0);
 }
-
-// A host with a display of its own that it closes before it unloads.
-class ClosingHost {
-  public:
-    ClosingHost() {
-        context = XtCreateApplicationContext();
-        int argc = 1;
-        char name[] = "closing";
-        char* argv[] = {name, nullptr};
-        dpy = XtOpenDisplay(context, nullptr, "closing", "Closing", nullptr, 0, &argc, argv);
-        input = kivxsession::XtInput(context, dpy);
-    }
-    void Close() { XtDestroyApplicationContext(context); }
-
-    XtAppContext context = nullptr;
-    Display* dpy = nullptr;
-    kivxsession::XtInput input;
-};
 
 TEST_F(HostOrder, ClosingTheDisplayFirstSavesOnceWhileItIsOpenThenUnloadTouchesNothing) {
     ClosingHost closing;
@@ -310,18 +215,6 @@ TEST_F(HostOrder, LoadLaunchClickUnloadCyclesLeaveHeapAndServerFlat) {
     EXPECT_EQ(app.TakeXErrors(), 0);
 }
 
-// What a window manager sends when the user closes the window.
-void SendWmDelete(Display* dpy, Widget shell) {
-    XEvent close = {};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = XtWindow(shell);
-    close.xclient.message_type = XmInternAtom(dpy, const_cast<char*>("WM_PROTOCOLS"), False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = XmInternAtom(dpy, const_cast<char*>("WM_DELETE_WINDOW"), False);
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, XtWindow(shell), False, NoEventMask, &close);
-}
-
 // A host that shows a picked and a queried swatch on labels of its own keeps
 // them through a window manager close (XmDESTROY) and its own exposures; the
 // reopened dialog shows the very same pixmaps, and the dialog object's
@@ -376,18 +269,6 @@ TEST_F(HostOrder, PixmapsAHostHoldsOutliveTheDialogAndComeBackOnReopen) {
     XtDestroyWidget(hostShell);
     ASSERT_TRUE(plugin.Unload());
     EXPECT_EQ(kivtest::LivePixmaps(app.Dpy(), before), 0) << "they go with the library";
-}
-
-// The free cells of a display's default colormap: taken one by one until
-// none is left, then given back.
-int FreeCells(Display* dpy) {
-    const Colormap colormap = DefaultColormap(dpy, DefaultScreen(dpy));
-    std::vector<unsigned long> taken;
-    unsigned long pixel = 0;
-    while (XAllocColorCells(dpy, colormap, False, nullptr, 0, &pixel, 1)) taken.push_back(pixel);
-    if (!taken.empty()) XFreeColors(dpy, colormap, taken.data(), static_cast<int>(taken.size()), 0);
-    XSync(dpy, False);
-    return static_cast<int>(taken.size());
 }
 
 // On an 8-bit PseudoColor server the swatches' colormap cells go back with

@@ -1,0 +1,382 @@
+// The library follows what the host ends before it: the parent it was given
+// (destroyed, or its display closed), one display of several, a display
+// opened again at the same address, a colormap of the host's own freed with
+// its parent, and any number of screen setups. Each case runs in a process
+// of its own with Xlib's default error handler, so that any X error ends
+// the process as it ends a host; the valgrind and sanitizer lanes run them
+// too. The server's count of the host's resources stays flat over cycles.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
+
+#include <kivcolorsrvc/ColorDlg.h>
+#include <kivcolorsrvc/ColorTypes.h>
+#include <kivcolorsrvc/PluginSymbols.h>
+
+#include "HostOrder.h"
+#include "Palette.h"
+#include "XvfbServer.h"
+
+using kivtest::ClosingHost;
+using kivtest::FreeCells;
+using kivtest::NewParent;
+
+namespace {
+
+constexpr int kInvalidParent = -123;
+
+// The server's count of one client's resources by type (PIXMAP, WINDOW,
+// GC, COLORMAP...), the client named by any resource of its own.
+std::map<std::string, int> ClientResources(Display* dpy, XID ofClient) {
+    std::map<std::string, int> counts;
+    int n = 0;
+    XResType* types = nullptr;
+    if (!XResQueryClientResources(dpy, ofClient, &n, &types)) return counts;
+    for (int i = 0; i < n; ++i) {
+        char* name = XGetAtomName(dpy, types[i].resource_type);
+        counts[name != nullptr ? name : "?"] = types[i].count;
+        XFree(name);
+    }
+    XFree(types);
+    return counts;
+}
+
+std::string Describe(const std::map<std::string, int>& counts) {
+    std::string text;
+    for (const auto& c : counts) text += c.first + "=" + std::to_string(c.second) + " ";
+    return text;
+}
+
+// A host's shell with a visual and a colormap of its own.
+struct OwnColormapShell {
+    Widget shell = nullptr;
+    Colormap colormap = None;
+};
+
+OwnColormapShell NewOwnColormapParent(Display* dpy, kivxsession::XtInput& input, int depth,
+                                      int visualClass) {
+    OwnColormapShell own;
+    XVisualInfo info;
+    if (!XMatchVisualInfo(dpy, DefaultScreen(dpy), depth, visualClass, &info)) return own;
+    own.colormap = XCreateColormap(dpy, DefaultRootWindow(dpy), info.visual, AllocNone);
+    own.shell = XtVaAppCreateShell("ownColormap", "OwnColormap", topLevelShellWidgetClass, dpy,
+                                   XtNvisual, info.visual, XtNdepth, depth, XtNcolormap,
+                                   own.colormap, XtNwidth, 120, XtNheight, 60, nullptr);
+    XtRealizeWidget(own.shell);
+    input.PumpUntil([&] { return input.IsOnScreen(own.shell); });
+    return own;
+}
+
+// A display of its own: a private server and an Xt application on it.
+class OtherServer {
+  public:
+    explicit OtherServer(const char* screen) {
+        std::string error;
+        const std::string name = server_.Start(error, screen);
+        if (name.empty()) {
+            ADD_FAILURE() << error;
+            return;
+        }
+        host_ = std::make_unique<ClosingHost>(name.c_str());
+    }
+    ClosingHost& Host() { return *host_; }
+    bool Up() const { return host_ != nullptr && host_->dpy != nullptr; }
+
+  private:
+    kivxsession::XvfbServer server_;
+    std::unique_ptr<ClosingHost> host_;  // closed before its server stops
+};
+
+class HostEnds : public kivtest::HostOrder {
+  protected:
+    void SetUp() override {
+        HostOrder::SetUp();
+        // As a host: any X error ends the process.
+        XSetErrorHandler(nullptr);
+    }
+
+    NSimpleColorDlg::IColorDlg* Dialog() {
+        return plugin.Symbol<NSimpleColorDlg::IColorDlg*()>(NKivSymbols::kColorDlgInstance)();
+    }
+    int LastError() { return plugin.Symbol<int()>(NKivSymbols::kGetLastError)(); }
+    std::string LastErrorMsg() {
+        return plugin.Symbol<const char*()>(NKivSymbols::kGetLastErrorMsg)();
+    }
+    int ParentWidgetCalls() const {
+        int calls = 0;
+        for (const std::string& entry : host.log) calls += entry == "GetParentWidget";
+        return calls;
+    }
+
+    // The dialog object's two queries, with no live parent: the invalid
+    // parent code and text, nothing built, the colors left as they were.
+    void ExpectQueriesRefusedWithoutParent() {
+        NSimpleColorDlg::uCOLOR color{1, 2, 3, 4};
+        EXPECT_EQ(Dialog()->GetColorPixmap(color), kInvalidParent);
+        EXPECT_EQ(color.red, 1);
+        EXPECT_EQ(color.pixmap, 4u);
+        Dialog()->GetNextColor(color);
+        EXPECT_EQ(color.green, 2);
+        EXPECT_EQ(color.pixmap, 4u);
+        EXPECT_EQ(LastError(), kInvalidParent);
+        EXPECT_EQ(LastErrorMsg(), "The specified parent Widget is invalid.");
+        EXPECT_TRUE(WidgetsForgotten()) << "nothing is built without a live parent";
+    }
+
+    bool LaunchAgain(kivxsession::XtInput& input) {
+        if (host.Service()->LaunchColorPicker(&picks) != 0) return false;
+        return input.PumpUntil(
+            [&] { return input.IsOnScreen(plugin.WidgetVar(NKivSymbols::kShell)); });
+    }
+};
+
+TEST_F(HostEnds, ADestroyedParentIsForgottenUntilTheHostGivesANewOne) {
+    Widget parent = NewParent(app.Dpy(), app);
+    ASSERT_TRUE(Launch(parent));
+    XtDestroyWidget(parent);
+    app.Settle(50);
+    ExpectQueriesRefusedWithoutParent();
+
+    Widget next = NewParent(app.Dpy(), app);
+    Dialog()->Parent(next);
+    NSimpleColorDlg::uCOLOR color{0, 0, 0, 0};
+    ASSERT_EQ(Dialog()->GetColorPixmap(color), 0);
+    EXPECT_EQ(XtParent(plugin.WidgetVar(NKivSymbols::kShell)), next);
+    EXPECT_NE(color.pixmap, 0u);
+    ASSERT_TRUE(plugin.Unload());
+}
+
+TEST_F(HostEnds, AParentOnAClosedDisplayIsForgotten) {
+    ClosingHost closing;
+    ASSERT_NE(closing.dpy, nullptr);
+    ASSERT_TRUE(Launch(NewParent(closing.dpy, closing.input), closing.input));
+    closing.Close();
+    ExpectQueriesRefusedWithoutParent();
+
+    // The service asks its menu again, which now names a parent on a
+    // display that is open.
+    host.menu.parent = NewParent(app.Dpy(), app);
+    ASSERT_TRUE(LaunchAgain(app));
+    ASSERT_TRUE(Pick(0));
+    ASSERT_TRUE(plugin.Unload());
+}
+
+TEST_F(HostEnds, ALaunchAfterTheParentWasDestroyedAsksTheMenuAgain) {
+    Widget first = NewParent(app.Dpy(), app);
+    ASSERT_TRUE(Launch(first));
+    ASSERT_EQ(ParentWidgetCalls(), 1);
+    XtDestroyWidget(first);
+    app.Settle(50);
+
+    // No new InitKivPlugin: the service asks its menu for the parent.
+    Widget second = NewParent(app.Dpy(), app);
+    host.menu.parent = second;
+    ASSERT_TRUE(LaunchAgain(app));
+    EXPECT_EQ(ParentWidgetCalls(), 2);
+    EXPECT_EQ(XtParent(plugin.WidgetVar(NKivSymbols::kShell)), second);
+    ASSERT_TRUE(Pick(9));
+    EXPECT_EQ(picks.picks.back().red, 220);
+    ASSERT_TRUE(LaunchAgain(app));
+    EXPECT_EQ(ParentWidgetCalls(), 2) << "asked again only once its parent ended";
+
+    // A menu that has no parent now: refused, nothing built.
+    host.menu.parent = nullptr;
+    XtDestroyWidget(second);
+    app.Settle(50);
+    EXPECT_EQ(host.Service()->LaunchColorPicker(&picks), kInvalidParent);
+    EXPECT_TRUE(WidgetsForgotten());
+    ASSERT_TRUE(plugin.Unload());
+}
+
+// Display A's dialog ends, the dialog moves to display B (another server, of
+// another depth), then A is closed: only A's swatches go, B's dialog works
+// on, and the unload frees B's and touches nothing of A's.
+TEST_F(HostEnds, ClosingOneOfTwoDisplaysEndsOnlyWhatIsKeptThere) {
+    OtherServer b("640x480x16");
+    ASSERT_TRUE(b.Up());
+    ClosingHost a;
+    ASSERT_NE(a.dpy, nullptr);
+    Widget parentA = NewParent(a.dpy, a.input);
+    ASSERT_TRUE(Launch(parentA, a.input));
+    XtDestroyWidget(parentA);
+    a.input.Settle(50);
+
+    ASSERT_TRUE(Launch(NewParent(b.Host().dpy, b.Host().input), b.Host().input));
+    const std::vector<Pixmap> onB = SwatchPixmaps();
+    a.Close();
+    EXPECT_EQ(kivtest::LivePixmaps(b.Host().dpy, onB), 32);
+    ASSERT_TRUE(Pick(31, b.Host().input));
+    EXPECT_EQ(picks.picks.back().blue, 79);
+
+    ASSERT_TRUE(plugin.Unload());
+    EXPECT_EQ(kivtest::LivePixmaps(b.Host().dpy, onB), 0);
+}
+
+// Closing a display and opening one again, as a host that reconnects does,
+// while the dialog has moved on to another display; glibc hands the freed
+// Display's memory out again, so the new display mostly has the old one's
+// address. Nothing of the old one may be taken for the new one's: every
+// swatch shows its color.
+TEST_F(HostEnds, ADisplayOpenedAgainStartsFresh) {
+    OtherServer other("640x480x24");
+    ASSERT_TRUE(other.Up());
+    Display* before = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        auto reopened = std::make_unique<ClosingHost>();
+        ClosingHost& h = *reopened;
+        ASSERT_NE(h.dpy, nullptr);
+        if (round > 0)
+            RecordProperty("same_address_round_" + std::to_string(round),
+                           h.dpy == before ? "yes" : "no");
+        before = h.dpy;
+        ASSERT_TRUE(Launch(NewParent(h.dpy, h.input), h.input)) << round;
+        const std::vector<Widget> swatches =
+            kivtest::Children(plugin.WidgetVar(NKivSymbols::kPaletteForm));
+        ASSERT_EQ(swatches.size(), 32u);
+        for (int i = 0; i < 32; i += 7) {
+            const auto& c = kivtest::kPalette[i];
+            const unsigned long expected = kivtest::Rgb(c.red, c.green, c.blue);
+            // Drawn once the expose is handled.
+            EXPECT_TRUE(h.input.PumpUntil([&] {
+                return kivtest::PixelAtCenter(h.dpy, swatches[i]) == expected;
+            })) << "round "
+                << round << ", swatch " << i;
+        }
+        ASSERT_TRUE(Pick(4, h.input)) << round;
+        // The dialog moves to the other display; then this one is closed.
+        XtDestroyWidget(XtParent(plugin.WidgetVar(NKivSymbols::kShell)));
+        h.input.Settle(20);
+        Widget onOther = NewParent(other.Host().dpy, other.Host().input);
+        ASSERT_TRUE(Launch(onOther, other.Host().input));
+        reopened.reset();
+        // The dialog ends on the other display too, so that the next round
+        // builds it on the reopened one.
+        XtDestroyWidget(onOther);
+        other.Host().input.Settle(20);
+    }
+    ASSERT_TRUE(plugin.Unload());
+}
+
+struct ColormapCase {
+    const char* name;
+    const char* screen;
+    int depth;
+    int visualClass;
+};
+
+void PrintTo(const ColormapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ColormapCase kColormapCases[] = {
+    {"DirectColor", "640x480x24", 24, DirectColor},
+    {"GrayScale", "640x480x8", 8, GrayScale},
+    {"PseudoColor", "640x480x8", 8, PseudoColor},
+};
+
+class OwnColormap : public HostEnds, public testing::WithParamInterface<ColormapCase> {};
+
+// The host destroys the parent and frees its colormap, then unloads: the
+// cells were given back as the dialog ended, so no X_FreeColors reaches a
+// freed colormap. Over 20 such cycles the host's server resources stay as
+// they were after the first.
+TEST_P(OwnColormap, ItsCellsGoBackAsTheDialogEndsAndResourcesStayFlat) {
+    OtherServer server(GetParam().screen);
+    ASSERT_TRUE(server.Up());
+    ClosingHost& h = server.Host();
+    Widget anchor = NewParent(h.dpy, h.input);  // names the client to XRes
+    std::map<std::string, int> afterFirst;
+    constexpr int kCycles = 20;
+    for (int cycle = 0; cycle <= kCycles; ++cycle) {
+        const OwnColormapShell own =
+            NewOwnColormapParent(h.dpy, h.input, GetParam().depth, GetParam().visualClass);
+        ASSERT_NE(own.shell, nullptr) << "no such visual";
+        ASSERT_TRUE(Launch(own.shell, h.input)) << cycle;
+        const int freeWhileShown = FreeCells(h.dpy, own.colormap);
+        ASSERT_TRUE(Pick(cycle % 32, h.input)) << cycle;
+        XtDestroyWidget(own.shell);
+        h.input.Settle(20);
+        // Motif's own colors for the dialog's widgets stay in its cache.
+        EXPECT_GT(FreeCells(h.dpy, own.colormap), freeWhileShown) << "cycle " << cycle;
+        XFreeColormap(h.dpy, own.colormap);
+        XSync(h.dpy, False);
+        const auto now = ClientResources(h.dpy, XtWindow(anchor));
+        if (cycle == 0) afterFirst = now;
+        EXPECT_EQ(now, afterFirst)
+            << "cycle " << cycle << ": " << Describe(now) << "; first " << Describe(afterFirst);
+    }
+    ASSERT_TRUE(plugin.Unload());
+    h.input.Settle(20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Visuals, OwnColormap, testing::ValuesIn(kColormapCases),
+                         [](const testing::TestParamInfo<ColormapCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// Six setups (the same TrueColor visual under six colormaps of the host's,
+// without cells to give back): each setup's swatches stay valid after its
+// dialog ended, until the unload frees them all.
+TEST_F(HostEnds, AnyNumberOfSetupsKeepTheirSwatchesUntilUnload) {
+    std::vector<Pixmap> handedOut;
+    std::vector<Colormap> colormaps;
+    for (int setup = 0; setup < 6; ++setup) {
+        const OwnColormapShell own = NewOwnColormapParent(app.Dpy(), app, 24, TrueColor);
+        ASSERT_NE(own.shell, nullptr);
+        colormaps.push_back(own.colormap);
+        Dialog()->Parent(own.shell);
+        ASSERT_EQ(Dialog()->Show(nullptr), 0) << setup;
+        for (Pixmap p : SwatchPixmaps()) handedOut.push_back(p);
+        XtDestroyWidget(own.shell);
+        app.Settle(20);
+        ASSERT_TRUE(WidgetsForgotten());
+    }
+    EXPECT_EQ(kivtest::LivePixmaps(app.Dpy(), handedOut), 6 * 32);
+    ASSERT_TRUE(plugin.Unload());
+    EXPECT_EQ(kivtest::LivePixmaps(app.Dpy(), handedOut), 0);
+    for (Colormap c : colormaps) XFreeColormap(app.Dpy(), c);
+    XSync(app.Dpy(), False);
+}
+
+// Launch, pick and destroy the parent, then query the dialog object without
+// a parent, 20 times: the host's pixmaps, windows and GCs on the server stay
+// as they were after the first cycle, and the unload leaves them as a
+// warm-up load and unload did.
+TEST_F(HostEnds, ParentCyclesLeaveTheServerFlat) {
+    auto cycle = [&](int n) {
+        Widget parent = NewParent(app.Dpy(), app);
+        ASSERT_TRUE(Launch(parent)) << n;
+        ASSERT_TRUE(Pick(n % 32)) << n;
+        XtDestroyWidget(parent);
+        app.Settle(20);
+        NSimpleColorDlg::uCOLOR color{5, 5, 5, 0};
+        ASSERT_EQ(Dialog()->GetColorPixmap(color), kInvalidParent) << n;
+    };
+    const XID client = XtWindow(app.TopLevel());
+    cycle(0);
+    ASSERT_TRUE(plugin.Unload());
+    app.Settle(20);
+    const auto start = ClientResources(app.Dpy(), client);
+
+    ASSERT_TRUE(plugin.Load());
+    std::map<std::string, int> afterFirst;
+    for (int n = 0; n < 20; ++n) {
+        cycle(n);
+        const auto now = ClientResources(app.Dpy(), client);
+        if (n == 0) afterFirst = now;
+        EXPECT_EQ(now, afterFirst) << "cycle " << n << ": " << Describe(now);
+    }
+    ASSERT_TRUE(plugin.Unload());
+    app.Settle(20);
+    const auto end = ClientResources(app.Dpy(), client);
+    EXPECT_EQ(end, start) << Describe(end) << "; at the start " << Describe(start);
+}
+
+}  // namespace
