@@ -7,10 +7,12 @@
 // too. The server's count of the host's resources stays flat over cycles.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <X11/Xutil.h>
@@ -377,6 +379,98 @@ TEST_F(HostEnds, ParentCyclesLeaveTheServerFlat) {
     app.Settle(20);
     const auto end = ClientResources(app.Dpy(), client);
     EXPECT_EQ(end, start) << Describe(end) << "; at the start " << Describe(start);
+}
+
+// Display A, then B (another server, 16-bit, its own application context),
+// then A again and B again: each dialog ends with its parent, the next is
+// built on the other display.
+TEST_F(HostEnds, TwoDisplaysInTurn) {
+    OtherServer b("640x480x16");
+    ASSERT_TRUE(b.Up());
+    kivxsession::XtInput* inputs[2] = {&app, &b.Host().input};
+    Display* displays[2] = {app.Dpy(), b.Host().dpy};
+    for (int round = 0; round < 4; ++round) {
+        kivxsession::XtInput& input = *inputs[round % 2];
+        Widget parent = NewParent(displays[round % 2], input);
+        ASSERT_TRUE(Launch(parent, input)) << round;
+        ASSERT_TRUE(Pick(round, input)) << round;
+        XtDestroyWidget(parent);
+        input.Settle(20);
+        ASSERT_TRUE(WidgetsForgotten());
+    }
+    ASSERT_TRUE(plugin.Unload());
+}
+
+int HostXError(Display*, XErrorEvent*) {
+    return 0;
+}
+int HostIOError(Display*) {
+    return 0;
+}
+void HostXtError(String) {}
+
+// The library never replaces the host's X, I/O or Xt error handlers.
+TEST_F(HostEnds, TheHostsErrorHandlersStayTheHosts) {
+    XSetErrorHandler(HostXError);
+    XSetIOErrorHandler(HostIOError);
+    XtAppSetErrorHandler(app.Context(), HostXtError);
+    XtAppSetWarningHandler(app.Context(), HostXtError);
+    Widget parent = NewParent(app.Dpy(), app);
+    ASSERT_TRUE(Launch(parent));
+    ASSERT_TRUE(Pick(3));
+    XtDestroyWidget(parent);
+    app.Settle(20);
+    NSimpleColorDlg::uCOLOR color{1, 1, 1, 0};
+    EXPECT_EQ(Dialog()->GetColorPixmap(color), kInvalidParent);
+    ASSERT_TRUE(plugin.Unload());
+    EXPECT_EQ(XSetErrorHandler(nullptr), &HostXError);
+    EXPECT_EQ(XSetIOErrorHandler(nullptr), &HostIOError);
+    EXPECT_EQ(XtAppSetErrorHandler(app.Context(), nullptr), &HostXtError);
+    EXPECT_EQ(XtAppSetWarningHandler(app.Context(), nullptr), &HostXtError);
+}
+
+// A threaded host: Xlib's locks on, and a second thread locking and
+// flushing the display all along, while the host thread launches, picks,
+// ends the parent and unloads.
+TEST(ThreadedHost, LaunchPickEndAndUnload) {
+    ASSERT_TRUE(XInitThreads());
+    kivtest::XTestApp& app = kivtest::XTestApp::Get();
+    XSetErrorHandler(nullptr);
+    kivtest::LoadedPlugin plugin{KIV_PLUGIN_PATH};
+    ASSERT_TRUE(plugin.Load());
+    kivtest::FakePluginHost host;
+    kivtest::PickRecorder picks;
+    // Stopped and joined however the case ends.
+    struct Flusher {
+        explicit Flusher(Display* dpy)
+            : thread([this, dpy] {
+                  while (!stop) {
+                      XLockDisplay(dpy);
+                      XFlush(dpy);
+                      XUnlockDisplay(dpy);
+                      std::this_thread::yield();
+                  }
+              }) {}
+        ~Flusher() {
+            stop = true;
+            thread.join();
+        }
+        std::atomic<bool> stop{false};
+        std::thread thread;
+    } flusher(app.Dpy());
+    for (int round = 0; round < 3; ++round) {
+        Widget parent = NewParent(app.Dpy(), app);
+        host.menu.parent = parent;
+        ASSERT_EQ(plugin.Init(&host), 0);
+        ASSERT_EQ(host.Service()->LaunchColorPicker(&picks), 0);
+        ASSERT_TRUE(
+            app.PumpUntil([&] { return app.IsOnScreen(plugin.WidgetVar(NKivSymbols::kShell)); }));
+        app.Click(kivtest::SwatchOf(plugin.WidgetVar(NKivSymbols::kPaletteForm), round));
+        ASSERT_TRUE(app.PumpUntil([&] { return picks.picks.size() == size_t(round + 1); }));
+        XtDestroyWidget(parent);
+        app.Settle(20);
+    }
+    ASSERT_TRUE(plugin.Unload());
 }
 
 }  // namespace
