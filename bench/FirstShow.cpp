@@ -32,7 +32,7 @@
 #include <kivcolorsrvc/KivColorSrvc.h>
 #include <kivcolorsrvc/PluginSymbols.h>
 
-#include "HostServices.h"
+#include "host/plugin/HostServices.h"
 #include "Palette.h"
 #include "XtApplication.h"
 

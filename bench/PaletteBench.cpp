@@ -15,7 +15,7 @@
 
 #include <kivcolorsrvc/kivcolorsrvc.h>
 
-#include "HostServices.h"
+#include "host/plugin/HostServices.h"
 #include "XtApplication.h"
 #include "XvfbServer.h"
 

@@ -11,9 +11,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
-#include "GeometryLines.h"
+#include "host/defaults/GeometryLines.h"
 #include "XrmEntries.h"
-#include "XrmText.h"
+#include "host/defaults/XrmText.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "ScratchDir.h"
-#include "XdefaultsStore.h"
+#include "host/defaults/XdefaultsStore.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "ScratchDir.h"
-#include "XdefaultsStore.h"
+#include "host/defaults/XdefaultsStore.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ScratchDir.h"
-#include "XdefaultsStore.h"
+#include "host/defaults/XdefaultsStore.h"
 #include "XrmEntries.h"
 
 namespace {

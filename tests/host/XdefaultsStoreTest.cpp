@@ -15,9 +15,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ScratchDir.h"
-#include "XdefaultsStore.h"
+#include "host/defaults/XdefaultsStore.h"
 
 namespace {
 
@@ -329,15 +330,22 @@ TEST_F(XdefaultsStore, AHeldLockIsWaitedForAWhileThenTheSaveIsSkipped) {
     EXPECT_EQ(Slurp(file), "*keep: me\n");
 }
 
+std::vector<std::string>& Warnings() {
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+// Through the program's sink, which names the program, not on stderr.
 TEST(XdefaultsLocation, ARelativeHomeIsNamedAsSuch) {
     unsetenv("XDG_CONFIG_HOME");
     setenv("HOME", "some/where", 1);
     kivhost::SetXdefaultsPath("");
+    kivhost::SetWarningSink([](const std::string& warning) { Warnings().push_back(warning); });
     testing::internal::CaptureStderr();
     EXPECT_FALSE(kivhost::WriteDimension("vorbenix", "ColorDialog", Geometry(1, 2, 3, 4)));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "kivcolor-demo: HOME (some/where) is not an absolute path: the dialog geometry is "
-              "not saved\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"HOME (some/where) is not an absolute path: "
+                                                   "the dialog geometry is not saved"});
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -431,24 +434,33 @@ TEST_F(HostEnds, TheHostsErrorHandlersStayTheHosts) {
 
 // A threaded host: Xlib's locks on, and a second thread locking and
 // flushing the display all along, while the host thread launches, picks,
-// ends the parent and unloads.
+// ends the parent and unloads. Xlib's flush also reads what the server has
+// sent into the queue, where Xt's own waits for an event (a poll on the
+// connection, as for a shell's ConfigureNotify) would not see it. Such a
+// host keeps its other threads out while its toolkit thread works (what
+// XtAppLock does), and turns the shell's wait off; so does this one: the
+// second thread gets the display whenever the host thread waits.
 TEST(ThreadedHost, LaunchPickEndAndUnload) {
     ASSERT_TRUE(XInitThreads());
-    kivtest::XTestApp& app = kivtest::XTestApp::Get();
+    kivtest::XTestApp& app = kivtest::XTestApp::Get({"*waitForWm: False"});
     XSetErrorHandler(nullptr);
     kivtest::LoadedPlugin plugin{KIV_PLUGIN_PATH};
     ASSERT_TRUE(plugin.Load());
     kivtest::FakePluginHost host;
     kivtest::PickRecorder picks;
+    std::mutex toolkit;
     // Stopped and joined however the case ends.
     struct Flusher {
-        explicit Flusher(Display* dpy)
-            : thread([this, dpy] {
+        Flusher(Display* dpy, std::mutex& toolkit)
+            : thread([this, dpy, &toolkit] {
                   while (!stop) {
-                      XLockDisplay(dpy);
-                      XFlush(dpy);
-                      XUnlockDisplay(dpy);
-                      std::this_thread::yield();
+                      {
+                          std::lock_guard<std::mutex> hostThreadWaits(toolkit);
+                          XLockDisplay(dpy);
+                          XFlush(dpy);
+                          XUnlockDisplay(dpy);
+                      }
+                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
                   }
               }) {}
         ~Flusher() {
@@ -457,20 +469,36 @@ TEST(ThreadedHost, LaunchPickEndAndUnload) {
         }
         std::atomic<bool> stop{false};
         std::thread thread;
-    } flusher(app.Dpy());
+    } flusher(app.Dpy(), toolkit);
+    std::unique_lock<std::mutex> hostThreadWorks(toolkit);
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            app.Pump();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            hostThreadWorks.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            hostThreadWorks.lock();
+        }
+    };
     for (int round = 0; round < 3; ++round) {
-        Widget parent = NewParent(app.Dpy(), app);
+        Widget parent = XtVaAppCreateShell("parent", "Parent", topLevelShellWidgetClass, app.Dpy(),
+                                           XtNwidth, 120, XtNheight, 60, nullptr);
+        XtRealizeWidget(parent);
+        ASSERT_TRUE(pumpUntil([&] { return app.IsOnScreen(parent); }));
         host.menu.parent = parent;
         ASSERT_EQ(plugin.Init(&host), 0);
         ASSERT_EQ(host.Service()->LaunchColorPicker(&picks), 0);
         ASSERT_TRUE(
-            app.PumpUntil([&] { return app.IsOnScreen(plugin.WidgetVar(NKivSymbols::kShell)); }));
+            pumpUntil([&] { return app.IsOnScreen(plugin.WidgetVar(NKivSymbols::kShell)); }));
         app.Click(kivtest::SwatchOf(plugin.WidgetVar(NKivSymbols::kPaletteForm), round));
-        ASSERT_TRUE(app.PumpUntil([&] { return picks.picks.size() == size_t(round + 1); }));
+        ASSERT_TRUE(pumpUntil([&] { return picks.picks.size() == size_t(round + 1); }));
         XtDestroyWidget(parent);
-        app.Settle(20);
+        ASSERT_TRUE(pumpUntil([&] { return plugin.WidgetVar(NKivSymbols::kShell) == nullptr; }));
     }
     ASSERT_TRUE(plugin.Unload());
+    hostThreadWorks.unlock();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "PluginFile.h"
+#include "host/plugin/PluginFile.h"
 
 #include <elf.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "DirectoryFiles.h"
+#include "host/files/DirectoryFiles.h"
 
 namespace kivhost {
 

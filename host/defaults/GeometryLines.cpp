@@ -1,11 +1,11 @@
-#include "GeometryLines.h"
+#include "host/defaults/GeometryLines.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <vector>
 
-#include "XrmText.h"
+#include "host/defaults/XrmText.h"
 
 namespace kivhost {
 

@@ -1,5 +1,5 @@
 // dlopen and dlsym of the plug-in.
-#include "PluginLoader.h"
+#include "host/plugin/PluginLoader.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 
 #include <kivcolorsrvc/PluginSymbols.h>
 
-#include "PluginFile.h"
+#include "host/plugin/PluginFile.h"
 
 namespace kivhost {
 

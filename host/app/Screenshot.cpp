@@ -1,5 +1,5 @@
 // Reads the root window with XGetImage and writes it with libpng.
-#include "Screenshot.h"
+#include "host/app/Screenshot.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -12,13 +12,13 @@
 #include <Xm/Protocols.h>
 #include <Xm/Xm.h>
 
-#include "DemoOptions.h"
-#include "DemoWindow.h"
+#include "host/app/DemoOptions.h"
+#include "host/app/DemoWindow.h"
 #include "FallbackResources.h"
-#include "HeadlessSession.h"
-#include "HostServices.h"
-#include "PluginLoader.h"
-#include "XdefaultsStore.h"
+#include "host/app/HeadlessSession.h"
+#include "host/plugin/HostServices.h"
+#include "host/plugin/PluginLoader.h"
+#include "host/defaults/XdefaultsStore.h"
 #include "XvfbServer.h"
 
 namespace {
@@ -85,6 +85,11 @@ void CatchQuitSignals(XtAppContext app) {
     action.sa_handler = NoteQuitSignal;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+// The defaults file's warnings, as the program's own.
+void WarnAboutDefaults(const std::string& warning) {
+    std::fprintf(stderr, "kivcolor-demo: %s\n", warning.c_str());
 }
 
 int PrintVersion(const kivhost::DemoOptions& options) {
@@ -211,6 +216,7 @@ void StartPlugin(const std::string& path, kivhost::PluginHost& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kivhost::SetWarningSink(WarnAboutDefaults);
     kivhost::DemoOptions options;
     std::string error;
     const kivhost::OptionsResult parsed = kivhost::TakeDemoOptions(argc, argv, options, error);

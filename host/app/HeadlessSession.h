@@ -8,16 +8,11 @@
 
 #include <X11/Intrinsic.h>
 
-#include "DemoWindow.h"
-#include "PluginLoader.h"
+#include "host/app/DemoOptions.h"
+#include "host/app/DemoWindow.h"
+#include "host/plugin/PluginLoader.h"
 
 namespace kivhost {
-
-struct SessionOptions {
-    std::string screenshot;   // where the PNG goes
-    bool moveDialog = false;  // move and resize the dialog before quitting
-    int moveX = 0, moveY = 0, moveWidth = 0, moveHeight = 0;
-};
 
 // Runs the script; false with `error` when a step did not happen.
 bool RunHeadlessSession(XtAppContext app, Widget top, DemoWindow& window, Plugin& plugin,

@@ -1,5 +1,5 @@
 // The headless session's script, driven through real input (XTest).
-#include "HeadlessSession.h"
+#include "host/app/HeadlessSession.h"
 
 #include <cstdio>
 #include <functional>
@@ -8,7 +8,7 @@
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
-#include "Screenshot.h"
+#include "host/app/Screenshot.h"
 #include "XtInput.h"
 
 namespace kivhost {

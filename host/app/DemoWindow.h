@@ -14,8 +14,8 @@
 #include <kivcolorsrvc/ColorTypes.h>
 #include <kivcolorsrvc/KivColorSrvc.h>
 
-#include "HostServices.h"
-#include "PluginLoader.h"
+#include "host/plugin/HostServices.h"
+#include "host/plugin/PluginLoader.h"
 
 namespace kivhost {
 

@@ -6,9 +6,14 @@
 
 #include <string>
 
-#include "GeometryLines.h"
+#include "host/defaults/GeometryLines.h"
 
 namespace kivhost {
+
+// Where the store's warnings go, one line each (no newline): the program
+// names itself in them. Without a sink they go to stderr as they are.
+using WarningSink = void (*)(const std::string& warning);
+void SetWarningSink(WarningSink sink);
 
 // $XDG_CONFIG_HOME/vorbenix/Xdefaults, or ~/.config/vorbenix/Xdefaults; empty
 // when neither variable holds an absolute path.
@@ -21,7 +26,7 @@ const std::string& XdefaultsPath();
 
 // Reads the dimension kept for (app, key), as Xrm reads the file. A missing
 // file gives an empty dimension; one that cannot be read, is no regular
-// file or is larger than 1 MiB warns once on stderr. `#include "file"` is
+// file or is larger than 1 MiB warns once through the sink. `#include "file"` is
 // followed, relative to the including file's directory, to a depth of 8,
 // for regular files of at most 1 MiB; anything else included is skipped
 // with a warning, never waited on.
@@ -34,7 +39,7 @@ WidgetGeometry ReadDimension(const std::string& app, const std::string& key);
 // that one open directory. A symbolic link is followed (and stays a link)
 // only when it and its directory belong to this user or root. The file
 // read is the file replaced: if it changed meanwhile, it is read and
-// edited again. False, with one warning on stderr naming the file and the
+// edited again. False, with one warning through the sink naming the file and the
 // reason, when anything fails; the file is then exactly as it was.
 bool WriteDimension(const std::string& app, const std::string& key, const WidgetGeometry& d);
 

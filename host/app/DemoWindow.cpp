@@ -1,5 +1,5 @@
 // The demo host's main window and its actions.
-#include "DemoWindow.h"
+#include "host/app/DemoWindow.h"
 
 #include <cstdio>
 #include <string>

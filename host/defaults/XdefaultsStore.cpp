@@ -3,7 +3,7 @@
 // dialog's own geometry lines, no failure leaves the file shorter or
 // different, and nothing is read or written through a path that someone
 // else can redirect.
-#include "XdefaultsStore.h"
+#include "host/defaults/XdefaultsStore.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,8 +18,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
-#include "DirectoryFiles.h"
-#include "XrmText.h"
+#include "host/files/DirectoryFiles.h"
+#include "host/defaults/XrmText.h"
 
 namespace kivhost {
 
@@ -36,9 +36,13 @@ constexpr int kSaveAttempts = 5;
 constexpr int kMaxLinks = 8;
 
 std::string g_path;
+WarningSink g_sink = nullptr;
 
 void Warn(const std::string& what) {
-    std::fprintf(stderr, "kivcolor-demo: %s\n", what.c_str());
+    if (g_sink != nullptr)
+        g_sink(what);
+    else
+        std::fprintf(stderr, "%s\n", what.c_str());
 }
 
 // One warning per failure: a file that could not be read is not reported
@@ -226,6 +230,10 @@ bool SaveLocked(int dir, const std::string& name, const std::string& app, const 
 }
 
 }  // namespace
+
+void SetWarningSink(WarningSink sink) {
+    g_sink = sink;
+}
 
 std::string DefaultXdefaultsPath() {
     const char* config = std::getenv("XDG_CONFIG_HOME");

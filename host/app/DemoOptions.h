@@ -6,9 +6,14 @@
 
 #include <string>
 
-#include "HeadlessSession.h"
-
 namespace kivhost {
+
+// What the headless session does besides its script.
+struct SessionOptions {
+    std::string screenshot;   // where the PNG goes
+    bool moveDialog = false;  // move and resize the dialog before quitting
+    int moveX = 0, moveY = 0, moveWidth = 0, moveHeight = 0;
+};
 
 struct DemoOptions {
     std::string plugin;    // empty: the installed or adjacent plug-in

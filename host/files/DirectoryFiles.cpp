@@ -1,4 +1,4 @@
-#include "DirectoryFiles.h"
+#include "host/files/DirectoryFiles.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -24,7 +24,7 @@
 #include <X11/StringDefs.h>
 #include <Xm/Xm.h>
 
-#include "XdefaultsStore.h"
+#include "host/defaults/XdefaultsStore.h"
 
 namespace {
 

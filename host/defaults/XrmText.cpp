@@ -1,7 +1,7 @@
 // Xrm's reading of a resource file, followed character for character:
 // blanks are spaces and tabs, a comment or directive is marked by its first
 // non-blank character, and only a resource value is continued.
-#include "XrmText.h"
+#include "host/defaults/XrmText.h"
 
 namespace kivhost {
 

@@ -1,5 +1,5 @@
 // The demo's own command-line options.
-#include "DemoOptions.h"
+#include "host/app/DemoOptions.h"
 
 #include <cerrno>
 #include <cstdio>
