@@ -1,12 +1,12 @@
 // The dialog object over the palette dialog module.
-#include <kivcolorsrvc/CColorDlg.h>
+#include <kivcolorsrvc/internal/CColorDlg.h>
 
 #include <kivcolorsrvc/ColorDlg.h>
 
 #include <cstddef>
 
 #include "colordlg/ColorDlgModule.h"
-#include "colordlg/ColorDlgP.h"
+#include "colordlg/ColorDlgPrivate.h"
 #include "common/Follow.h"
 
 // The fields follow the two table pointers of the bases, in this order.

@@ -6,10 +6,10 @@
 #include <X11/IntrinsicP.h>  // Object, for the being-destroyed test
 
 #include <kivcolorsrvc/XdefaultsDimension.h>
-#include <kivcolorsrvc/XmColorBtn.h>
+#include <kivcolorsrvc/internal/XmColorBtn.h>
 
 #include "colordlg/ColorDlgModule.h"
-#include "colordlg/ColorDlgP.h"
+#include "colordlg/ColorDlgPrivate.h"
 #include "colordlg/PaletteMath.h"
 #include "common/NoThrowText.h"
 

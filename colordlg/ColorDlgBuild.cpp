@@ -1,6 +1,6 @@
 // Building the dialog, top-down: the dialog shell, the main form, the
 // palette form, the 4 by 8 grid of swatch buttons, their tool tips.
-#include "colordlg/ColorDlgP.h"
+#include "colordlg/ColorDlgPrivate.h"
 
 #include <new>
 
@@ -9,7 +9,7 @@
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
-#include <kivcolorsrvc/XmColorBtn.h>
+#include <kivcolorsrvc/internal/XmColorBtn.h>
 
 #include "colordlg/SwatchPixmaps.h"
 #include "common/Digits.h"

@@ -5,14 +5,14 @@
 // and the widget variables are cleared, so that nothing gone is touched
 // later. The swatch pixmaps stay while a host may hold them: they go with
 // their display, or with the library.
-#include "colordlg/ColorDlgP.h"
+#include "colordlg/ColorDlgPrivate.h"
 
 #include <X11/StringDefs.h>
 #include <Xm/ToolTipCT.h>
 #include <Xm/TraitP.h>
 #include <Xm/Xm.h>
 
-#include <kivcolorsrvc/XmColorBtn.h>
+#include <kivcolorsrvc/internal/XmColorBtn.h>
 
 #include "colordlg/ColorDlgModule.h"
 #include "colordlg/SwatchPixmaps.h"

@@ -1,5 +1,5 @@
 // The palette: 4 rows of 8 colors, column 0 running white, grey 181, grey 103, black.
-#include "colordlg/ColorDlgP.h"
+#include "colordlg/ColorDlgPrivate.h"
 
 const NColorTypes::sRGBCOLOR g_colorDlgPalette[NColorDlg::CColorDlgXmState::kPaletteSize] = {
     {255, 255, 255}, {255, 128, 128}, {103, 226, 29}, {175, 238, 238}, {255, 228, 181},

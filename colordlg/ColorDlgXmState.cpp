@@ -1,10 +1,10 @@
 // The dialog module's state object: owner of the color buttons and
 // forwarder of their clicks.
-#include "colordlg/ColorDlgP.h"
+#include "colordlg/ColorDlgPrivate.h"
 
 #include <cstddef>
 
-#include <kivcolorsrvc/XmColorBtn.h>
+#include <kivcolorsrvc/internal/XmColorBtn.h>
 
 #include "colordlg/ColorDlgModule.h"
 #include "common/Follow.h"

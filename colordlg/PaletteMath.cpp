@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "colordlg/ColorDlgP.h"
+#include "colordlg/ColorDlgPrivate.h"
 
 namespace NColorDlg {
 

@@ -1,6 +1,6 @@
 // The color swatch button: creation of the push button, the XPM swatch text
 // and the pixmap made from it, and click reporting.
-#include <kivcolorsrvc/XmColorBtn.h>
+#include <kivcolorsrvc/internal/XmColorBtn.h>
 
 #include <cstddef>
 #include <cstdint>

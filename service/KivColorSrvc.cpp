@@ -1,6 +1,6 @@
 // The color picker service: initialisation against the host, launching the
 // dialog, and relaying picked colors to the client.
-#include "service/KivColorSrvcP.h"
+#include "service/KivColorSrvcPrivate.h"
 
 #include <cstddef>
 

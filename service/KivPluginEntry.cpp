@@ -1,7 +1,7 @@
 // The exported plug-in entry points, acting on the one service object.
 #include <kivcolorsrvc/KivColorSrvc.h>
 
-#include "service/KivColorSrvcP.h"
+#include "service/KivColorSrvcPrivate.h"
 
 int InitKivPlugin(const char* text, void* data, void* host) {
     return NKivExtColorSrvc::g_colorSrvc.OnInitKivPlugin(text, data, host);

@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstring>
 
+#include <kivcolorsrvc/internal/CColorDlg.h>
+#include <kivcolorsrvc/internal/ColorDlgXmState.h>
+#include <kivcolorsrvc/internal/XmColorBtn.h>
 #include <kivcolorsrvc/kivcolorsrvc.h>
 
-#include "service/KivColorSrvcP.h"
+#include "service/KivColorSrvcPrivate.h"
 
 namespace {
 

@@ -12,8 +12,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 c_clean="Export.h ProjectVersion.h XdefaultsDimension.h"
 failed=0
-for header in "$inc"/kivcolorsrvc/*.h; do
-    name=$(basename "$header")
+for header in "$inc"/kivcolorsrvc/*.h "$inc"/kivcolorsrvc/internal/*.h; do
+    name=${header#"$inc"/kivcolorsrvc/}
     # A declaration after it: ISO C has no empty translation unit.
     printf '#include <kivcolorsrvc/%s>\nint kivHeaderUser;\n' "$name" >"$work/use.cpp"
     for std in c++11 c++14 c++17 c++20; do

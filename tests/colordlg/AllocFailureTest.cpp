@@ -11,7 +11,7 @@
 #include <kivcolorsrvc/ColorDlg.h>
 #include <kivcolorsrvc/ProjectVersion.h>
 #include <kivcolorsrvc/kivcolorsrvc.h>
-#include <kivcolorsrvc/XmColorBtn.h>
+#include <kivcolorsrvc/internal/XmColorBtn.h>
 
 #include "AllocFault.h"
 #include "FakePluginHost.h"

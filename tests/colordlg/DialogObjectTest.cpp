@@ -5,7 +5,7 @@
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
-#include <kivcolorsrvc/CColorDlg.h>
+#include <kivcolorsrvc/internal/CColorDlg.h>
 #include <kivcolorsrvc/ColorDlg.h>
 
 #include "DialogWidgets.h"

@@ -15,6 +15,7 @@
 #include <Xm/Xm.h>
 
 #include <kivcolorsrvc/ColorDlg.h>
+#include <kivcolorsrvc/internal/ColorDlgXmState.h>
 
 #include "DialogWidgets.h"
 #include "Palette.h"

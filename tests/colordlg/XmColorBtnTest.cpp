@@ -12,7 +12,7 @@
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
-#include <kivcolorsrvc/XmColorBtn.h>
+#include <kivcolorsrvc/internal/XmColorBtn.h>
 
 #include "DialogWidgets.h"
 #include "Recorders.h"

@@ -17,7 +17,7 @@
 #include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
-#include <kivcolorsrvc/CColorDlg.h>
+#include <kivcolorsrvc/internal/CColorDlg.h>
 #include <kivcolorsrvc/ColorDlg.h>
 #include <kivcolorsrvc/KivColorSrvc.h>
 #include <kivcolorsrvc/PluginSymbols.h>

@@ -6,7 +6,7 @@
 
 #include "FakePluginHost.h"
 #include "Recorders.h"
-#include "service/KivColorSrvcP.h"
+#include "service/KivColorSrvcPrivate.h"
 
 using NKivExtColorSrvc::CKivColorSrvc;
 

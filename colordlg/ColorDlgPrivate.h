@@ -1,9 +1,10 @@
 // Private declarations of the palette dialog module.
-#ifndef KIVCOLORSRVC_COLORDLGP_H
-#define KIVCOLORSRVC_COLORDLGP_H
+#ifndef KIVCOLORSRVC_COLORDLGPRIVATE_H
+#define KIVCOLORSRVC_COLORDLGPRIVATE_H
 
 #include <kivcolorsrvc/ColorDlg.h>
 #include <kivcolorsrvc/ColorTypes.h>
+#include <kivcolorsrvc/internal/ColorDlgXmState.h>
 
 namespace NColorDlg {
 
@@ -41,4 +42,4 @@ void ColorDlg_OnSwatchKey(Widget button, XtPointer clientData, XEvent* event, Bo
 // closed, the dialog ends (ColorDlg_EndDialog), and the next show builds anew.
 void ColorDlg_WatchDialog();
 
-#endif  // KIVCOLORSRVC_COLORDLGP_H
+#endif  // KIVCOLORSRVC_COLORDLGPRIVATE_H

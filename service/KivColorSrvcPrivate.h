@@ -1,6 +1,6 @@
 // The color picker service object behind the plug-in entry points.
-#ifndef KIVCOLORSRVC_KIVCOLORSRVCP_H
-#define KIVCOLORSRVC_KIVCOLORSRVCP_H
+#ifndef KIVCOLORSRVC_KIVCOLORSRVCPRIVATE_H
+#define KIVCOLORSRVC_KIVCOLORSRVCPRIVATE_H
 
 #include <string>
 
@@ -55,4 +55,4 @@ extern CKivColorSrvc g_colorSrvc;
 
 }  // namespace NKivExtColorSrvc
 
-#endif  // KIVCOLORSRVC_KIVCOLORSRVCP_H
+#endif  // KIVCOLORSRVC_KIVCOLORSRVCPRIVATE_H
