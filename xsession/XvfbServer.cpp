@@ -10,8 +10,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kivxsession {
@@ -26,38 +24,22 @@ std::string XvfbServer::Start(std::string& error, const std::vector<std::string>
         error = std::strerror(errno);
         return "";
     }
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ < 0) {
-        error = std::strerror(errno);
-        return "";
-    }
-    if (pid_ == 0) {
-        // The server must not outlive a program that crashed.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) _exit(1);
+    const char* xvfb = std::getenv("KIV_XVFB");
+    if (xvfb == nullptr) xvfb = "Xvfb";
+    // Access control stays on: only local clients (the host list the
+    // server starts with) reach it, and no TCP port is opened.
+    std::vector<std::string> args{xvfb, "-displayfd", std::to_string(fds[1])};
+    for (std::size_t i = 0; i < screens.size(); ++i)
+        args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
+    args.insert(args.end(), {"-nolisten", "tcp", "-noreset"});
+    ChildOptions options;
+    if (std::getenv("KIV_XVFB_VERBOSE") != nullptr) options.out = options.err = "";
+    options.keepFd = fds[1];        // -displayfd writes the display there
+    options.deathSignal = SIGTERM;  // the server must not outlive a program that crashed
+    if (!server_.Start(args, options, error)) {
         close(fds[0]);
-        // -displayfd needs the descriptor to survive exec.
-        int fd = dup(fds[1]);
-        std::string fdText = std::to_string(fd);
-        int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0 && std::getenv("KIV_XVFB_VERBOSE") == nullptr) {
-            dup2(devnull, STDOUT_FILENO);
-            dup2(devnull, STDERR_FILENO);
-        }
-        const char* xvfb = std::getenv("KIV_XVFB");
-        if (xvfb == nullptr) xvfb = "Xvfb";
-        // Access control stays on: only local clients (the host list the
-        // server starts with) reach it, and no TCP port is opened.
-        std::vector<std::string> args{xvfb, "-displayfd", fdText};
-        for (std::size_t i = 0; i < screens.size(); ++i)
-            args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
-        args.insert(args.end(), {"-nolisten", "tcp", "-noreset"});
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        execvp(xvfb, argv.data());
-        _exit(127);
+        close(fds[1]);
+        return "";
     }
     close(fds[1]);
 
@@ -82,7 +64,7 @@ std::string XvfbServer::Start(std::string& error, const std::vector<std::string>
 }
 
 void XvfbServer::Stop() {
-    StopChild(pid_);
+    server_.Stop();
 }
 
 }  // namespace kivxsession

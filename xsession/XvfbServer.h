@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
+#include "ChildProcess.h"
 
 namespace kivxsession {
 
@@ -29,7 +29,7 @@ class XvfbServer {
     const std::string& DisplayName() const { return display_; }
 
   private:
-    pid_t pid_ = -1;
+    ChildProcess server_;
     std::string display_;
 };
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <X11/keysym.h>
+
 #include "DemoDriver.h"
 
 namespace {
@@ -36,7 +38,7 @@ class InteractiveHost : public testing::Test {
         demo_->Key(item);
     }
 
-    kivtest::DemoSession session_;
+    kivtest::DemoSession session_{KIV_DEMO_PATH};
     std::string tmp_;
     kivtest::DemoDriver* demo_ = nullptr;
 };

@@ -5,10 +5,7 @@
 // and a kept position from a larger screen are wholly on this screen.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +14,8 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include <X11/keysym.h>
+
 #include "DemoDriver.h"
 
 namespace {
@@ -38,31 +37,20 @@ class WindowManager : public testing::TestWithParam<const char*> {
 
     // Runs however the test ended, before the session's server goes. mwm
     // does not end on SIGTERM: a short grace, then SIGKILL.
-    void TearDown() override { kivxsession::StopChild(wm_, 2000); }
+    void TearDown() override { wm_.Stop(2000); }
 
     void StartWindowManager() {
-        const pid_t parent = getpid();
-        wm_ = fork();
-        ASSERT_GE(wm_, 0);
-        if (wm_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) _exit(127);
-            setenv("DISPLAY", display_.c_str(), 1);
-            setenv("HOME", tmp_.c_str(), 1);  // no user configuration
-            const int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, STDOUT_FILENO);
-            dup2(devnull, STDERR_FILENO);
-            const std::string wm = GetParam();
-            if (wm == "openbox")
-                execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            else if (wm == "fvwm")  // Debian's frame, without its panel and banner
-                execlp("fvwm", "fvwm", "-f", "/dev/null", "-c",
-                       "Style * Title, BorderWidth 5, HandleWidth 5", static_cast<char*>(nullptr));
-            else
-                execlp(GetParam(), GetParam(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        session_.wait->WatchProcess(wm_);
+        const std::string wm = GetParam();
+        std::vector<std::string> argv{wm};
+        if (wm == "openbox")
+            argv = {"openbox", "--sm-disable"};
+        else if (wm == "fvwm")  // Debian's frame, without its panel and banner
+            argv = {"fvwm", "-f", "/dev/null", "-c", "Style * Title, BorderWidth 5, HandleWidth 5"};
+        kivxsession::ChildOptions options;
+        options.env = {{"DISPLAY", display_}, {"HOME", tmp_}};  // no user configuration
+        std::string error;
+        ASSERT_TRUE(wm_.Start(argv, options, error)) << error;
+        session_.wait->WatchProcess(wm_.Pid());
         // A window manager that holds the root's redirection may still be
         // starting up (openbox drops map requests then); it is ready once it
         // has framed a window of ours.
@@ -70,11 +58,8 @@ class WindowManager : public testing::TestWithParam<const char*> {
     }
 
     bool WindowManagerAlive() {
-        if (wm_ <= 0) return false;
         int status = 0;
-        if (waitpid(wm_, &status, WNOHANG) != wm_) return true;
-        wm_ = -1;
-        return false;
+        return wm_.Started() && !wm_.Exited(status);
     }
 
     // One run: the picker opened by its accelerator, the dialog's frame once
@@ -119,10 +104,10 @@ class WindowManager : public testing::TestWithParam<const char*> {
         return std::regex_search(text, m, line) ? std::stoi(m[1]) : -1;
     }
 
-    kivtest::DemoSession session_;
+    kivtest::DemoSession session_{KIV_DEMO_PATH};
     std::string display_;
     std::string tmp_;
-    pid_t wm_ = -1;
+    kivxsession::ChildProcess wm_;
     kivtest::DemoDriver* demo_ = nullptr;
 };
 
