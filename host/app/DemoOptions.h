@@ -4,6 +4,7 @@
 #ifndef KIV_HOST_DEMOOPTIONS_H
 #define KIV_HOST_DEMOOPTIONS_H
 
+#include <cstddef>
 #include <string>
 
 namespace kivhost {
@@ -19,8 +20,22 @@ struct DemoOptions {
     std::string plugin;    // empty: the installed or adjacent plug-in
     std::string defaults;  // empty: the user's file, or a private one headless
     bool headless = false;
+    bool help = false;
+    bool version = false;
     SessionOptions session;
 };
+
+// One of the demo's own options: the table drives parsing and --help, and
+// the tests check that the manual page and the README name the same ones.
+struct DemoOption {
+    const char* name;   // "--plugin"
+    const char* value;  // what follows it ("PATH"), or null for a flag
+    bool needsValue;    // an empty value is refused
+    const char* help;   // --help's text; lines after the first are indented
+    bool (*apply)(DemoOptions& options, const std::string& value, std::string& error);
+};
+extern const DemoOption kDemoOptions[];
+extern const std::size_t kDemoOptionCount;
 
 enum class OptionsResult { kRun, kHelp, kVersion, kError };
 
@@ -29,7 +44,8 @@ enum class OptionsResult { kRun, kHelp, kVersion, kError };
 // value.
 OptionsResult TakeDemoOptions(int& argc, char** argv, DemoOptions& options, std::string& error);
 
-extern const char kDemoUsage[];
+// The --help text.
+std::string DemoUsage();
 
 }  // namespace kivhost
 

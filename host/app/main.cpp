@@ -127,7 +127,7 @@ int ActOnOptions(kivhost::OptionsResult parsed, const kivhost::DemoOptions& opti
                  const std::string& error) {
     switch (parsed) {
         case kivhost::OptionsResult::kHelp:
-            std::fputs(kivhost::kDemoUsage, stdout);
+            std::fputs(kivhost::DemoUsage().c_str(), stdout);
             return 0;
         case kivhost::OptionsResult::kVersion:
             return PrintVersion(options);
