@@ -147,9 +147,9 @@ OptionsResult TakeDemoOptions(int& argc, char** argv, DemoOptions& options, std:
         std::string value;
         bool missing = false;
         for (const DemoOption& option : kDemoOptions) {
-            if (option.value == nullptr ? arg == option.name
-                                        : TakeValue(argc, argv, i, arg, option.name, value,
-                                                    missing)) {
+            if (option.value == nullptr
+                    ? arg == option.name
+                    : TakeValue(argc, argv, i, arg, option.name, value, missing)) {
                 found = &option;
                 break;
             }

@@ -278,8 +278,15 @@ void DemoWindow::ShowColor(const NColorTypes::sRGBCOLOR& color, const char* what
     xc.green = static_cast<unsigned short>((color.green & 0xFF) * 257);
     xc.blue = static_cast<unsigned short>((color.blue & 0xFF) * 257);
     xc.flags = DoRed | DoGreen | DoBlue;
-    if (XAllocColor(dpy, DefaultColormapOfScreen(XtScreen(shell_)), &xc))
+    const Colormap colormap = DefaultColormapOfScreen(XtScreen(shell_));
+    if (XAllocColor(dpy, colormap, &xc)) {
         XtVaSetValues(well_, XmNbackground, xc.pixel, nullptr);
+        // One cell for the well at a time: the last pick's goes back, or an
+        // 8-bit screen would run out after a couple of hundred picks.
+        if (hasWellPixel_) XFreeColors(dpy, colormap, &wellPixel_, 1, 0);
+        wellPixel_ = xc.pixel;
+        hasWellPixel_ = true;
+    }
     char line[96];
     std::snprintf(line, sizeof line, "%s: %s  (%d, %d, %d)", what, HexOf(color).c_str(), color.red,
                   color.green, color.blue);

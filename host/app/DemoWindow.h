@@ -79,6 +79,8 @@ class DemoWindow : public NKivExtColorSrvc::IColorPickerCb {
     Widget wellFrame_ = nullptr;
     Widget well_ = nullptr;
     Widget wellLabel_ = nullptr;
+    unsigned long wellPixel_ = 0;  // the cell the well shows, allocated for it
+    bool hasWellPixel_ = false;
     Widget nearestPrompt_ = nullptr;
     Widget nearestField_ = nullptr;
     Widget nearestSwatch_ = nullptr;
