@@ -6,9 +6,9 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" test
-out="$root/build/bench"
-. "$root/scripts/bench-tree.sh"
-bench_tree "$out" palette_bench first_show_bench kiv_reply_counter
+. "$root/scripts/trees.sh"
+kiv_tree bench palette_bench first_show_bench kiv_reply_counter
+out=$(kiv_tree_dir bench)
 if [ "${1:-}" = --first-show ]; then
     exec "$root/scripts/first-show.sh" "$out"
 fi

@@ -7,9 +7,9 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" demo
-out="$root/build/demo"
-cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_BUILD_TESTS=OFF >/dev/null
-cmake --build "$out" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+. "$root/scripts/trees.sh"
+kiv_tree demo
+out=$(kiv_tree_dir demo)
 if [ -z "${DISPLAY:-}" ]; then
     echo "no \$DISPLAY: running the scripted session on a private Xvfb"
     exec "$out/bin/kivcolor-demo" --headless --screenshot "$out/kivcolor-demo.png" "$@"

@@ -23,9 +23,9 @@ while [ $# -gt 0 ]; do
 done
 if [ -z "$build" ]; then
     "$root/scripts/deps.sh" test
-    build="$root/build/bench"
-    . "$root/scripts/bench-tree.sh"
-    bench_tree "$build" first_show_bench kiv_reply_counter
+    . "$root/scripts/trees.sh"
+    kiv_tree bench first_show_bench kiv_reply_counter
+    build=$(kiv_tree_dir bench)
 fi
 bench="$build/bench/first_show_bench"
 counter="$build/bench/libkiv_reply_counter.so"

@@ -8,10 +8,8 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 out="$root/build/ci/fuzz"
-CXX=clang++ cmake -S "$root" -B "$out/build" -DCMAKE_BUILD_TYPE=Debug -DKIV_FUZZ=ON \
-    -DKIV_BUILD_HOST=OFF >/dev/null
-cmake --build "$out/build" --target fuzz_project_version fuzz_geometry_lines \
-    -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+. "$root/scripts/trees.sh"
+kiv_tree fuzz fuzz_project_version fuzz_geometry_lines
 run() { # target seed-corpus max-len
     mkdir -p "$out/$1"
     echo "$1:"

@@ -19,13 +19,14 @@ while [ $# -gt 0 ]; do
     shift
 done
 "$root/scripts/deps.sh" test
-out="$root/build/ci/main"
-cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Debug -DKIV_WERROR=ON >/dev/null
-cmake --build "$out" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+. "$root/scripts/trees.sh"
+. "$root/xsession/with-xvfb.sh"
+kiv_tree main
+out=$(kiv_tree_dir main)
 
 pin=""
 [ -n "$cores" ] && pin="taskset -c $cores"
-load_cpus=$(nproc 2>/dev/null || echo 2)
+load_cpus=$(kiv_jobs)
 if [ -n "$cores" ]; then
     load_cpus=$(echo "$cores" | tr ',' '\n' | wc -l)
 fi
@@ -43,10 +44,14 @@ trap cleanup EXIT INT TERM
 
 $pin stress-ng --cpu "$load_cpus" --cpu-method all --timeout 0 --quiet &
 load_pid=$!
+# Idle servers, started as the package checks start theirs; the tests
+# start their own and never use these, nor this shell's DISPLAY.
+display_before=${DISPLAY-}
 for i in 1 2 3; do
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display$i" >/dev/null 2>&1 &
-    servers="$servers $!"
+    start_xvfb
+    servers="$servers $xvfb_pid"
 done
+if [ -n "$display_before" ]; then DISPLAY=$display_before; else unset DISPLAY; fi
 
 passed=0
 round=1

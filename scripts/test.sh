@@ -11,7 +11,8 @@ quick=false
 [ "${1:-}" = --quick ] && quick=true
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" test
-jobs=$(nproc 2>/dev/null || echo 2)
+. "$root/scripts/trees.sh"
+jobs=$(kiv_jobs)
 out="$root/build/ci"
 
 step() { printf '\n=== %s\n' "$*"; }
@@ -20,8 +21,7 @@ step "format"
 "$root/scripts/check-format.sh"
 
 step "build (warnings as errors)"
-cmake -S "$root" -B "$out/main" -DCMAKE_BUILD_TYPE=Debug -DKIV_WERROR=ON >/dev/null
-cmake --build "$out/main" -j "$jobs"
+kiv_tree main
 
 step "tests"
 ctest --test-dir "$out/main" -j "$jobs" --output-on-failure
@@ -40,16 +40,13 @@ grep -E '^[0-9]+% tests passed' "$out/memcheck.log"
 echo "valgrind: no invalid access and no definitely lost block in any test (log: $out/memcheck.log)"
 
 step "build and tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$root" -B "$out/asan" -DCMAKE_BUILD_TYPE=Debug -DKIV_WERROR=ON -DKIV_SANITIZE=ON \
-    >/dev/null
-cmake --build "$out/asan" -j "$jobs"
+kiv_tree asan
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$out/asan" -j "$jobs" -LE nosanitize --output-on-failure
 
 step "first show budgets (requests, round trips, instructions; optimised build)"
-. "$root/scripts/bench-tree.sh"
-bench_tree "$out/bench" first_show_bench kiv_reply_counter
-"$root/scripts/first-show.sh" --budgets-only "$out/bench"
+kiv_tree bench first_show_bench kiv_reply_counter
+"$root/scripts/first-show.sh" --budgets-only "$(kiv_tree_dir bench)"
 
 step "fuzzing the version builders and the defaults file editor"
 "$root/scripts/fuzz.sh" "${KIV_FUZZ_SECONDS:-20}"

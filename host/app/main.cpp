@@ -206,7 +206,9 @@ void StartPlugin(const std::string& path, kivhost::PluginHost& host) {
         std::fprintf(stderr, "kivcolor-demo: %s\n", error.c_str());
         Quit(1);
     }
-    const int init = g_plugin.initKivPlugin("kivcolor-demo", nullptr, &host);
+    // The plug-in reads the void* as an IKivPluginHost*: hand over exactly that.
+    const int init = g_plugin.initKivPlugin("kivcolor-demo", nullptr,
+                                            static_cast<NKivExtColorSrvc::IKivPluginHost*>(&host));
     if (init != 0) {
         std::fprintf(stderr, "kivcolor-demo: the plug-in did not initialise (%d)\n", init);
         Quit(1);

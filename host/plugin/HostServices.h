@@ -29,7 +29,10 @@ class PluginHost : public NKivExtColorSrvc::IKivPluginHost {
     explicit PluginHost(MenuService& menu) : menu_(menu) {}
     void Reserved1() override {}
     void* GetService(unsigned int id) override {
-        return id == NKivExtColorSrvc::kMenuServiceId ? &menu_ : nullptr;
+        // The plug-in reads the void* as an IKivMenuService*.
+        return id == NKivExtColorSrvc::kMenuServiceId
+                   ? static_cast<NKivExtColorSrvc::IKivMenuService*>(&menu_)
+                   : nullptr;
     }
     void Reserved3() override {}
     void Reserved4() override {}

@@ -1,5 +1,7 @@
 #include "host/plugin/PluginFile.h"
 
+#include <cstddef>
+
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
@@ -62,7 +64,7 @@ unsigned OwnMachine() {
         std::uint16_t m = EM_NONE;
         const int self = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
         if (self >= 0) {
-            if (!ReadAt(self, &m, sizeof m, 18)) m = EM_NONE;
+            if (!ReadAt(self, &m, sizeof m, offsetof(Header, e_machine))) m = EM_NONE;
             close(self);
         }
         return static_cast<unsigned>(m);
@@ -96,7 +98,8 @@ bool CheckPluginFile(const std::string& path, std::string& why) {
     // The machine field sits at the same offset in both classes; read it
     // in the file's byte order only when that is this program's.
     std::uint16_t machine = 0;
-    if (ident[EI_DATA] == ownData) ReadAt(fd, &machine, sizeof machine, 18);
+    if (ident[EI_DATA] == ownData)
+        ReadAt(fd, &machine, sizeof machine, offsetof(Header, e_machine));
     const bool machineKnown = OwnMachine() != EM_NONE;
     if (ident[EI_CLASS] != ownClass || ident[EI_DATA] != ownData ||
         (machineKnown && machine != OwnMachine())) {

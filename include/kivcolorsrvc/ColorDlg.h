@@ -17,7 +17,7 @@
 // Failure codes of the dialog module.
 enum {
     kColorDlgErrAllocation = -121,    // the button array cannot be allocated
-    kColorDlgErrNoButtons = -122,     // buttons created twice, or none exist yet
+    kColorDlgErrNoButtons = -122,     // no buttons exist yet (never recorded)
     kColorDlgErrInvalidParent = -123  // first showing without a parent widget
 };
 

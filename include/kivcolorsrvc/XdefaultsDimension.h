@@ -11,13 +11,15 @@ extern "C" {
 
 // Applies to `widget` the x, y, width and height that the host keeps in its
 // X resource defaults for (appName, key). The library passes "vorbenix",
-// "ColorDialog", the dialog shell and flags 0, once per process right after
-// the dialog is first shown. The result is not read.
+// "ColorDialog", the dialog shell and flags 0 right after each build of the
+// dialog is first shown (a dialog built again after its shell was destroyed
+// is restored again). The result is not read.
 int GetXdefaultsWidgetDimension(const char* appName, const char* key, Widget widget, int flags);
 
 // Stores the current x, y, width and height of `widget` under (appName, key)
-// for the next run. Called when the library is unloaded, only if the
-// geometry was restored before. The result is not read.
+// for the next run. Called once for each built dialog whose geometry was
+// restored: when its shell is destroyed, its display closed, or the library
+// unloaded. The result is not read.
 int SetXdefaultsWidgetDimension(const char* appName, const char* key, Widget widget);
 
 #ifdef __cplusplus

@@ -4,6 +4,7 @@
 // before the save.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -28,6 +29,18 @@ const char kGeometryCrlf[] =
     "vorbenix.ColorDialog.width: 300\r\n"
     "vorbenix.ColorDialog.height: 400\r\n";
 
+// The geometry lines a save appends after those it replaced in place.
+std::string GeometryAfterX() {
+    return std::string(kGeometry).substr(std::string(kGeometry).find("vorbenix.ColorDialog.y"));
+}
+std::string GeometryAfterY() {
+    return std::string(kGeometry).substr(std::string(kGeometry).find("vorbenix.ColorDialog.width"));
+}
+std::string CrlfGeometryAfterX() {
+    const std::string all = kGeometryCrlf;
+    return all.substr(all.find("vorbenix.ColorDialog.y"));
+}
+
 struct SyntaxCase {
     const char* what;
     std::string before;
@@ -40,20 +53,20 @@ const SyntaxCase kCases[] = {
      std::string("a.b: first \\\nvorbenix.ColorDialog.x: 5\n") + kGeometry},
     {"a continued geometry value is replaced whole, the continuation with it",
      "vorbenix.ColorDialog.x: 5\\\nother.res: 7\n*keep: me\n",
-     std::string("vorbenix.ColorDialog.x: 100\n*keep: me\n") + (kGeometry + 28)},
+     std::string("vorbenix.ColorDialog.x: 100\n*keep: me\n") + GeometryAfterX()},
     {"an even number of backslashes ends the line", "a.b: one\\\\\nvorbenix.ColorDialog.x: 5\n",
-     std::string("a.b: one\\\\\nvorbenix.ColorDialog.x: 100\n") + (kGeometry + 28)},
+     std::string("a.b: one\\\\\nvorbenix.ColorDialog.x: 100\n") + GeometryAfterX()},
     {"a comment or directive is never continued",
      "! note \\\nvorbenix.ColorDialog.x: 5\n#define X \\\nvorbenix.ColorDialog.y: 6\n",
      std::string("! note \\\nvorbenix.ColorDialog.x: 100\n#define X \\\n"
                  "vorbenix.ColorDialog.y: 200\n") +
-         (kGeometry + 56)},
+         GeometryAfterY()},
     {"a CRLF file keeps its line ends", "*bg: grey\r\nvorbenix.ColorDialog.x: 5\r\n",
-     std::string("*bg: grey\r\nvorbenix.ColorDialog.x: 100\r\n") + (kGeometryCrlf + 29)},
+     std::string("*bg: grey\r\nvorbenix.ColorDialog.x: 100\r\n") + CrlfGeometryAfterX()},
     {"every spelling of the same tight binding is replaced",
      "vorbenix.ColorDialog.x: 5\nvorbenix..ColorDialog.x: 7\n .vorbenix.ColorDialog.y : 8\n",
      std::string("vorbenix.ColorDialog.x: 100\nvorbenix.ColorDialog.x: 100\n") +
-         "vorbenix.ColorDialog.y: 200\n" + (kGeometry + 56)},
+         "vorbenix.ColorDialog.y: 200\n" + GeometryAfterY()},
     {"a loose binding is another resource", "vorbenix*ColorDialog.x: 9\n",
      std::string("vorbenix*ColorDialog.x: 9\n") + kGeometry},
     {"a value continued past the end is closed before the new lines", "a.b: x\\",
@@ -63,6 +76,21 @@ const SyntaxCase kCases[] = {
      std::string(kGeometry) + std::string("\0tail\n", 6)},
     {"a NUL before the geometry is refused", std::string("*a: 1\0\n", 7), ""},
 };
+
+// "a CRLF file keeps its line ends" -> "ACRLFFileKeepsItsLineEnds".
+std::string CaseName(const char* what) {
+    std::string name;
+    bool wordStart = true;
+    for (const char* c = what; *c != '\0'; ++c) {
+        const bool alnum = std::isalnum(static_cast<unsigned char>(*c)) != 0;
+        if (alnum) name += wordStart ? static_cast<char>(std::toupper(*c)) : *c;
+        if (*c == ' ' || *c == '-' || *c == '/')
+            wordStart = true;
+        else if (alnum)
+            wordStart = false;
+    }
+    return name;
+}
 
 void PrintTo(const SyntaxCase& c, std::ostream* os) {
     *os << c.what;
@@ -105,7 +133,7 @@ TEST_P(DefaultsSyntax, TheSaveIsWhatTheNextReadFinds) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, DefaultsSyntax, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SyntaxCase>& param) {
-                             return "case" + std::to_string(param.index);
+                             return CaseName(param.param.what);
                          });
 
 }  // namespace

@@ -2,6 +2,12 @@
 // persistence across two runs, and the loading failures.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
+#include <cstring>
+
+#include <elf.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +21,28 @@
 #include "ScratchDir.h"
 
 namespace {
+
+// The e_machine field of an ELF file (the same place in ELF32 and ELF64).
+unsigned ElfMachineOf(const char* path) {
+    const std::string header = kivtest::Slurp(path).substr(0, sizeof(Elf64_Ehdr));
+    if (header.size() < sizeof(Elf64_Ehdr)) return EM_NONE;
+    Elf64_Half machine = EM_NONE;
+    std::memcpy(&machine, header.data() + offsetof(Elf64_Ehdr, e_machine), sizeof machine);
+    return machine;
+}
+
+// The smallest header the demo's check reads: identification, type, machine.
+std::string ElfHeader(unsigned machine, bool elf64) {
+    std::string header(elf64 ? sizeof(Elf64_Ehdr) : sizeof(Elf32_Ehdr), '\0');
+    header.replace(0, 7,
+                   std::string("\x7f"
+                               "ELF") +
+                       (elf64 ? '\x02' : '\x01') + "\x01\x01");
+    const Elf64_Half type = ET_DYN, m = static_cast<Elf64_Half>(machine);
+    std::memcpy(&header[offsetof(Elf64_Ehdr, e_type)], &type, sizeof type);
+    std::memcpy(&header[offsetof(Elf64_Ehdr, e_machine)], &m, sizeof m);
+    return header;
+}
 
 struct RunResult {
     int status = -1;
@@ -136,6 +164,25 @@ TEST_F(DemoHost, UnwritableDefaultsWarnOnceAndTheProgramGoesOn) {
     EXPECT_TRUE(Contains(r.err, "/dev/null/vorbenix/Xdefaults")) << r.err;
 }
 
+// Machines to build refused plug-in headers for: never this program's own,
+// whatever the package is built on.
+struct Machine {
+    unsigned machine;
+    const char* name;
+};
+const Machine kKnown64[] = {{EM_X86_64, "x86-64"}, {EM_AARCH64, "AArch64"}};
+const Machine kForeign64 =
+    kKnown64[0].machine == ElfMachineOf("/proc/self/exe") ? kKnown64[1] : kKnown64[0];
+const Machine kForeign32 = {EM_386, "i386"};
+
+// This program's machine as the demo names it.
+std::string Own() {
+    const unsigned own = ElfMachineOf("/proc/self/exe");
+    for (const Machine& m : kKnown64)
+        if (m.machine == own) return m.name;
+    return "machine " + std::to_string(own);
+}
+
 TEST_F(DemoHost, LoadingFailuresExitWithStatusOne) {
     {
         std::ofstream f(tmp + "/text.so");
@@ -150,19 +197,8 @@ TEST_F(DemoHost, LoadingFailuresExitWithStatusOne) {
     {
         const std::string whole = Slurp(KIV_NOT_A_PLUGIN_PATH);
         std::ofstream(tmp + "/truncated.so", std::ios::binary) << whole.substr(0, 2000);
-        std::string arm64(64, '\0'), i386(52, '\0');
-        arm64.replace(0, 7,
-                      "\x7f"
-                      "ELF\x02\x01\x01");
-        arm64[16] = 3;       // ET_DYN
-        arm64[18] = '\xb7';  // EM_AARCH64
-        i386.replace(0, 7,
-                     "\x7f"
-                     "ELF\x01\x01\x01");
-        i386[16] = 3;
-        i386[18] = 3;  // EM_386
-        std::ofstream(tmp + "/arm64.so", std::ios::binary) << arm64;
-        std::ofstream(tmp + "/i386.so", std::ios::binary) << i386;
+        std::ofstream(tmp + "/elf64.so", std::ios::binary) << ElfHeader(kForeign64.machine, true);
+        std::ofstream(tmp + "/elf32.so", std::ios::binary) << ElfHeader(kForeign32.machine, false);
     }
     const Case cases[] = {
         {tmp + "/missing.so", "plug-in not found: " + tmp + "/missing.so"},
@@ -170,10 +206,11 @@ TEST_F(DemoHost, LoadingFailuresExitWithStatusOne) {
         {tmp + "/truncated.so",
          "cannot load plug-in " + tmp +
              "/truncated.so: truncated: 2000 bytes where its headers describe "},
-        {tmp + "/arm64.so",
-         "cannot load plug-in " + tmp +
-             "/arm64.so: built for AArch64 (ELF64); this program is x86-64 (ELF64)"},
-        {tmp + "/i386.so", "built for i386 (ELF32); this program is x86-64 (ELF64)"},
+        {tmp + "/elf64.so", "cannot load plug-in " + tmp + "/elf64.so: built for " +
+                                kForeign64.name + " (ELF64); this program is " + Own() +
+                                " (ELF64)"},
+        {tmp + "/elf32.so", std::string("built for ") + kForeign32.name +
+                                " (ELF32); this program is " + Own() + " (ELF64)"},
         {KIV_NOT_A_PLUGIN_PATH, "is not a kivcolorsrvc plug-in: "},
         {KIV_NOT_A_PLUGIN_PATH, "undefined symbol: InitKivPlugin"},
         // A bare name is a file in the current directory, never a library
