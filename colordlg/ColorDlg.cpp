@@ -65,7 +65,10 @@ int ColorDlg_ShowDialog(Widget parent, NColorTypes::IXmColorBtnCb* cb) {
     if (status != 0 || cb == nullptr) return status;
 
     if (!building && XtIsManaged(wColorDlg_MainForm)) {
-        XRaiseWindow(XtDisplay(wColorDlg_Shell), XtWindow(wColorDlg_Shell));
+        // A map request is what brings back a window that the window manager
+        // iconified or withdrew (ICCCM 4.1.4); on a window on screen it is
+        // only the raise.
+        XMapRaised(XtDisplay(wColorDlg_Shell), XtWindow(wColorDlg_Shell));
         return 0;
     }
     XtManageChild(wColorDlg_MainForm);

@@ -287,6 +287,22 @@ TEST_F(PaletteDialog, ShowingAgainRaisesAndSwitchesTheListener) {
     EXPECT_TRUE(first.clicks.empty());
 }
 
+// A window manager iconifies by unmapping the shell's window while Xt holds
+// the shell popped up; showing the dialog again must bring it back, which a
+// raise alone does not.
+TEST_F(PaletteDialog, ShowingAnIconifiedDialogBringsItBack) {
+    kivtest::BtnClickRecorder listener;
+    ShowAndWait(&listener);
+    XUnmapWindow(app.Dpy(), XtWindow(wColorDlg_Shell));
+    ASSERT_TRUE(app.PumpUntil([&] { return !app.IsOnScreen(wColorDlg_Shell); }));
+
+    EXPECT_EQ(ColorDlg_ShowDialog(app.TopLevel(), &listener), 0);
+    ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(wColorDlg_Shell); }));
+    EXPECT_EQ(Geometry().getCalls, 1) << "the same dialog, not a new build";
+    ClickAndWait(Children(wColorDlg_PaletteForm)[2], listener, 1);
+    EXPECT_EQ(listener.clicks.size(), 1u);
+}
+
 TEST_F(PaletteDialog, NullListenerWhileShownDropsClicks) {
     kivtest::BtnClickRecorder listener;
     ShowAndWait(&listener);
