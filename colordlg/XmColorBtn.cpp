@@ -74,17 +74,74 @@ void ComponentToHex(short component, char out[5]) {
 
 using NColorDlg::SwatchTarget;
 
-// Makes the swatch pixmap for `target`. On the display's default screen with
-// its default visual, depth and colormap this is the plain call with no
-// attributes; elsewhere libXpm is told the visual, colormap and depth, and
-// the root of the button's screen stands for the screen. A colormap whose
-// cells are allocated one by one reports the cell it gave, so that it can be
-// given back with the pixmap. Where the colormap cannot give the color
-// exactly (a full 8-bit colormap), the closest cell it has is taken, so that
-// every swatch keeps its pixmap and size.
+// The shift of a channel mask of exactly 8 contiguous bits, or -1.
+int EightBitShift(unsigned long mask) {
+    if (mask == 0) return -1;
+    int shift = 0;
+    while ((mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return mask == 0xFF ? shift : -1;
+}
+
+// A TrueColor visual whose three 8-bit channels make up the whole depth
+// (the 24-bit default of every current server): there every server's
+// AllocColor answers the pixel the masks give for the color's high bytes,
+// so no request is needed to learn it.
+bool ComputesPixels(const SwatchTarget& target) {
+    const Visual* v = target.visual;
+    return v->c_class == TrueColor && target.depth == 24 && EightBitShift(v->red_mask) >= 0 &&
+           EightBitShift(v->green_mask) >= 0 && EightBitShift(v->blue_mask) >= 0;
+}
+
+// libXpm's colour allocator on such a visual: the "#RRRRGGGGBBBB" of the
+// swatch text is parsed in the client (XParseColor reads '#' specs itself)
+// and the pixel composed from the masks. 1: allocated; -1: not a colour.
+int ComposeTrueColorPixel(Display* display, Colormap colormap, char* colorName, XColor* color,
+                          void* closure) {
+    if (colorName != nullptr && !XParseColor(display, colormap, colorName, color)) return -1;
+    const Visual* v = static_cast<const Visual*>(closure);
+    color->pixel = (static_cast<unsigned long>(color->red >> 8) << EightBitShift(v->red_mask)) |
+                   (static_cast<unsigned long>(color->green >> 8) << EightBitShift(v->green_mask)) |
+                   (static_cast<unsigned long>(color->blue >> 8) << EightBitShift(v->blue_mask));
+    return 1;
+}
+
+// TrueColor cells are never allocated, so there is nothing to give back.
+int FreeNothing(Display* /*display*/, Colormap /*colormap*/, Pixel* /*pixels*/, int /*count*/,
+                void* /*closure*/) {
+    return 0;
+}
+
+// Makes the swatch pixmap for `target`. On a TrueColor visual of 8-bit
+// channels the pixel is composed here (no round trip); otherwise libXpm
+// allocates it: on the display's default screen with its default visual,
+// depth and colormap with no attributes, elsewhere told the visual,
+// colormap and depth, with the root of the button's screen standing for the
+// screen. A colormap whose cells are allocated one by one reports the cell
+// it gave, so that it can be given back with the pixmap. Where the colormap
+// cannot give the color exactly (a full 8-bit colormap), the closest cell it
+// has is taken, so that every swatch keeps its pixmap and size.
 int CreateSwatchPixmap(const SwatchTarget& target, char** xpm, Pixmap* swatch, bool& hasCell,
                        unsigned long& cell) {
     const Window root = RootWindowOfScreen(target.screen);
+    if (ComputesPixels(target)) {
+        XpmAttributes attributes{};
+        attributes.valuemask =
+            XpmVisual | XpmColormap | XpmDepth | XpmAllocColor | XpmFreeColors | XpmColorClosure;
+        attributes.visual = target.visual;
+        attributes.colormap = target.colormap;
+        attributes.depth = static_cast<unsigned>(target.depth);
+        attributes.alloc_color = ComposeTrueColorPixel;
+        attributes.free_colors = FreeNothing;
+        attributes.color_closure = target.visual;
+        *swatch = None;
+        const int status =
+            XpmCreatePixmapFromData(target.display, root, xpm, swatch, nullptr, &attributes);
+        XpmFreeAttributes(&attributes);
+        if (status >= XpmSuccess) return status;
+    }
     const bool plain = target.IsScreenDefault() && !target.HasWritableColormap();
     int status = XpmColorFailed;
     for (int attempt = 0; attempt < 2 && status == XpmColorFailed; ++attempt) {

@@ -94,7 +94,7 @@ check() {
 echo
 check "loading and InitKivPlugin send no X request ($load)" "$([ "$load" -eq 0 ] && echo ok)"
 check "a click's path sends no X request ($click)" "$([ "$click" -eq 0 ] && echo ok)"
-check "at most 32 round trips ($rt_library)" "$([ "$rt_library" -le 32 ] && echo ok)"
+check "no round trip on 24-bit TrueColor ($rt_library)" "$([ "$rt_library" -eq 0 ] && echo ok)"
 check "at most the XPM copy's requests ($req_library <= $req_xpm)" \
     "$([ "$req_library" -le "$req_xpm" ] && echo ok)"
 check "at most 1.05 times the XPM copy's instructions ($(ratio "$ir_library" "$ir_xpm"))" \
