@@ -1,6 +1,7 @@
 #include "host/files/DirectoryFiles.h"
 
 #include <cerrno>
+#include <deque>
 #include <cstdlib>
 #include <cstring>
 
@@ -69,20 +70,77 @@ std::string Reason(int error) {
     return std::strerror(error);
 }
 
+namespace {
+
+// The components of `path`, in order, with "" and "." left out.
+void PushComponents(const std::string& path, std::deque<std::string>& parts) {
+    std::deque<std::string> found;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string part = path.substr(start, slash - start);
+        if (!part.empty() && part != ".") found.push_back(part);
+        start = slash + 1;
+    }
+    parts.insert(parts.begin(), found.begin(), found.end());
+}
+
+// The most symbolic links one walk follows, as the kernel's own bound.
+constexpr int kMaxLinksOnTheWay = 40;
+
+}  // namespace
+
 int OpenDirectory(const std::string& path, bool create, std::string& why) {
     Fd at(open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (at.fd < 0) {
         why = Reason(errno);
         return -1;
     }
-    std::size_t start = 0;
-    while (start < path.size()) {
-        std::size_t slash = path.find('/', start);
-        if (slash == std::string::npos) slash = path.size();
-        const std::string part = path.substr(start, slash - start);
-        start = slash + 1;
-        if (part.empty() || part == ".") continue;
-        int next = openat(at.fd, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // Every component is opened without following a link: a link on the
+    // way is followed only where MayFollowLink allows it (it and its
+    // directory this user's or root's), so that another user's link in the
+    // middle of a path cannot steer a privileged program elsewhere.
+    std::deque<std::string> parts;
+    PushComponents(path, parts);
+    int links = 0;
+    while (!parts.empty()) {
+        const std::string part = parts.front();
+        parts.pop_front();
+        int next = openat(at.fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && (errno == ENOTDIR || errno == ELOOP)) {
+            struct stat entry;
+            if (fstatat(at.fd, part.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(entry.st_mode)) {
+                std::string refusal;
+                if (++links > kMaxLinksOnTheWay) {
+                    why = Reason(ELOOP);
+                    return -1;
+                }
+                if (!MayFollowLink(at.fd, part, refusal)) {
+                    why = "the directory " + part + " on the way: " + refusal;
+                    return -1;
+                }
+                char target[4096];
+                const ssize_t length = readlinkat(at.fd, part.c_str(), target, sizeof target - 1);
+                if (length <= 0) {
+                    why = Reason(length < 0 ? errno : ENOENT);
+                    return -1;
+                }
+                const std::string to(target, static_cast<std::size_t>(length));
+                if (to[0] == '/') {
+                    const int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                    if (root < 0) {
+                        why = Reason(errno);
+                        return -1;
+                    }
+                    at.Reset(root);
+                }
+                PushComponents(to, parts);
+                continue;
+            }
+            errno = ENOTDIR;
+        }
         if (next < 0 && errno == ENOENT && create) {
             if (mkdirat(at.fd, part.c_str(), 0700) != 0 && errno != EEXIST) {
                 why = "cannot create directory " + part + ": " + Reason(errno);
@@ -91,7 +149,7 @@ int OpenDirectory(const std::string& path, bool create, std::string& why) {
             struct stat parent;
             if (geteuid() == 0 && fstat(at.fd, &parent) == 0 && parent.st_uid != 0)
                 fchownat(at.fd, part.c_str(), parent.st_uid, parent.st_gid, AT_SYMLINK_NOFOLLOW);
-            next = openat(at.fd, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            next = openat(at.fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
         if (next < 0) {
             why = Reason(errno);

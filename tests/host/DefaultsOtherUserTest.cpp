@@ -114,6 +114,22 @@ TEST_F(OtherUser, ALinkPlantedInASharedDirectoryIsNotFollowed) {
     EXPECT_EQ(Slurp(secret_), kSecret) << "root's file is as it was";
 }
 
+// A link in the middle of the path, or the user's ~/.config a link, to a
+// directory only root may write: root's save must not create its file
+// there (nor anywhere the link steers it).
+TEST_F(OtherUser, ALinkedDirectoryOnTheWayIsNotFollowed) {
+    const std::string rootOnly = dir_ + "/rootonly";
+    ASSERT_EQ(mkdir(rootOnly.c_str(), 0700), 0);
+    const std::string home = UsersDirectory("home");
+    const std::string config = home + "/.config";
+    ASSERT_EQ(AsUser([&] { return symlink(rootOnly.c_str(), config.c_str()) == 0; }), 0);
+    const std::string warning = SaveAsRoot(config + "/vorbenix/Xdefaults", false);
+    EXPECT_NE(warning.find("symbolic link that another user controls"), std::string::npos)
+        << warning;
+    struct stat st;
+    EXPECT_NE(stat((rootOnly + "/vorbenix").c_str(), &st), 0) << "nothing made in root's directory";
+}
+
 // The user holds the lock, swaps the file for a link to root's secret,
 // and lets go: the save must not read the secret into the user's file.
 TEST_F(OtherUser, AFileSwappedForALinkUnderTheLockIsNotRead) {
