@@ -1,13 +1,20 @@
 // Reads the root window with XGetImage and writes it with libpng.
 #include "host/app/Screenshot.h"
 
+#include <string>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <X11/Xutil.h>
+
+#include "host/files/DirectoryFiles.h"
 
 namespace kivhost {
 
@@ -44,13 +51,21 @@ void EncodeRows(png_structp png, png_infop info, XImage* image, png_byte* row) {
     png_write_end(png, nullptr);
 }
 
-bool Encode(FILE* out, XImage* image, png_byte* row) {
+void AppendToString(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
+}
+
+void NoFlush(png_structp) {}
+
+// The PNG in memory: the file is then written the way the defaults file
+// is, so that a failure leaves nothing half-written behind.
+bool Encode(std::string& out, XImage* image, png_byte* row) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     bool ok = png != nullptr && info != nullptr;
     if (ok) {
         if (setjmp(png_jmpbuf(png)) == 0) {
-            png_init_io(png, out);
+            png_set_write_fn(png, &out, AppendToString, NoFlush);
             EncodeRows(png, info, image, row);
         } else {
             ok = false;
@@ -58,6 +73,51 @@ bool Encode(FILE* out, XImage* image, png_byte* row) {
     }
     png_destroy_write_struct(&png, &info);
     return ok;
+}
+
+// Writes `content` to `path` through a new file in the same directory,
+// renamed over it: only a regular file (or nothing) is replaced, a link is
+// followed only where this user or root controls it and its directory, and
+// nothing is ever removed but the program's own temporary.
+bool WriteSafely(const std::string& path, const std::string& content, std::string& why,
+                 int linksLeft = 8) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dirPath =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        why = "not a file name";
+        return false;
+    }
+    const Fd dir(OpenDirectory(dirPath, false, why));
+    if (dir.fd < 0) return false;
+    struct stat there;
+    const bool exists = fstatat(dir.fd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && S_ISLNK(there.st_mode)) {
+        if (linksLeft == 0) {
+            why = std::strerror(ELOOP);
+            return false;
+        }
+        if (!MayFollowLink(dir.fd, name, why)) return false;
+        char target[4096];
+        const ssize_t length = readlinkat(dir.fd, name.c_str(), target, sizeof target - 1);
+        if (length <= 0) {
+            why = std::strerror(length < 0 ? errno : ENOENT);
+            return false;
+        }
+        std::string to(target, static_cast<std::size_t>(length));
+        if (to[0] != '/') to = dirPath + "/" + to;
+        return WriteSafely(to, content, why, linksLeft - 1);
+    }
+    if (exists && !S_ISREG(there.st_mode)) {
+        why = "not a regular file";
+        return false;
+    }
+    bool changed = false;
+    if (ReplaceInDirectory(dir.fd, name, content, exists ? &there : nullptr, changed, why))
+        return true;
+    if (changed) why = "it changed while the screenshot was written";
+    return false;
 }
 
 }  // namespace
@@ -72,17 +132,13 @@ bool WriteScreenshot(Display* dpy, const std::string& path, std::string& error) 
         return false;
     }
     std::vector<png_byte> row(static_cast<size_t>(image->width) * 3);
-    FILE* out = std::fopen(path.c_str(), "wb");
-    const int openError = errno;
-    bool ok = out != nullptr && Encode(out, image, row.data());
-    if (out != nullptr) ok = std::fclose(out) == 0 && ok;
+    std::string png;
+    const bool encoded = Encode(png, image, row.data());
     XDestroyImage(image);
-    if (!ok) {
-        error = "cannot write " + path +
-                (out != nullptr ? "" : std::string(": ") + std::strerror(openError));
-        if (out != nullptr) std::remove(path.c_str());
-    }
-    return ok;
+    std::string why = "cannot encode the PNG";
+    if (encoded && WriteSafely(path, png, why)) return true;
+    error = "cannot write " + path + ": " + why;
+    return false;
 }
 
 }  // namespace kivhost

@@ -152,6 +152,41 @@ TEST_F(DemoHost, ARestoredGeometryIsKeptOnTheScreen) {
     EXPECT_TRUE(Contains(r.out, "dialog geometry x=0 y=0 width=960 height=300\n")) << r.out;
 }
 
+// The screenshot is written as the defaults file is: through a temporary
+// renamed over a regular file (a link of this user's is followed), and a
+// path that is not a regular file is refused without blocking on it or
+// removing it.
+TEST_F(DemoHost, AScreenshotReplacesOnlyARegularFile) {
+    const std::string fifo = tmp + "/fifo", file = tmp + "/old.png", link = tmp + "/link.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(file) << "old\n";
+    ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+    struct Case {
+        std::string path;
+        int status;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"/dev/full", 1, "cannot write /dev/full: not a regular file"},
+        {fifo, 1, "not a regular file"},
+        {tmp, 1, "not a regular file"},
+        {link, 0, ""},
+    };
+    for (const Case& c : cases) {
+        RunResult r = Demo({"--defaults", defaults, "--screenshot", c.path});
+        EXPECT_EQ(r.status, c.status) << c.path << ": " << r.err;
+        EXPECT_TRUE(Contains(r.err, c.error)) << c.path << ": " << r.err;
+    }
+    struct stat st;
+    EXPECT_EQ(stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still there";
+    EXPECT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    EXPECT_EQ(Slurp(file).substr(0, 8), "\x89PNG\r\n\x1a\n") << "its target got the picture";
+}
+
 TEST_F(DemoHost, UnwritableDefaultsWarnOnceAndTheProgramGoesOn) {
     RunResult r = Demo({"--defaults", "/dev/null/vorbenix/Xdefaults", "--screenshot", ""});
     EXPECT_EQ(r.status, 0) << r.err;
