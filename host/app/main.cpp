@@ -85,6 +85,10 @@ void CatchQuitSignals(XtAppContext app) {
     action.sa_handler = NoteQuitSignal;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+    // A file size limit makes the write fail with EFBIG, which the defaults
+    // file reports ("File too large") and recovers from, temporary removed;
+    // the signal would end the program in the middle of a save instead.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 // The defaults file's warnings, as the program's own.

@@ -74,13 +74,52 @@ unsigned OwnMachine() {
 
 }  // namespace
 
-bool CheckPluginFile(const std::string& path, std::string& why) {
-    const Fd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    const int fd = file.fd;
-    if (fd < 0) {
-        why = Reason(errno);
-        return false;
+namespace {
+
+// a + b, false when it does not fit.
+bool Add(unsigned long long a, unsigned long long b, unsigned long long& sum) {
+    return !__builtin_add_overflow(a, b, &sum);
+}
+
+// The program headers the dynamic loader trusts: each within the file, a
+// loadable segment's file part no larger than its memory part, and the
+// dynamic segment inside a loaded one. Empty when they hold, else why not.
+std::string CheckSegments(const std::vector<ProgramHeader>& segments, unsigned long long size) {
+    bool loadable = false;
+    for (const ProgramHeader& segment : segments) {
+        unsigned long long end = 0;
+        if (!Add(segment.p_offset, segment.p_filesz, end))
+            return "malformed ELF program headers: a segment's extent overflows";
+        if (end > size)
+            return "truncated: " + std::to_string(size) + " bytes where its headers describe " +
+                   std::to_string(end);
+        if (segment.p_type != PT_LOAD) continue;
+        loadable = true;
+        unsigned long long memoryEnd = 0;
+        if (segment.p_filesz > segment.p_memsz || !Add(segment.p_vaddr, segment.p_memsz, memoryEnd))
+            return "malformed ELF program headers: a loadable segment larger in the file than in "
+                   "memory";
+        if (segment.p_align > 1 && (segment.p_align & (segment.p_align - 1)) != 0)
+            return "malformed ELF program headers: an alignment that is no power of two";
     }
+    if (!loadable) return "malformed ELF program headers: nothing to load";
+    for (const ProgramHeader& dynamic : segments) {
+        if (dynamic.p_type != PT_DYNAMIC) continue;
+        bool inside = false;
+        for (const ProgramHeader& load : segments)
+            inside =
+                inside || (load.p_type == PT_LOAD && dynamic.p_offset >= load.p_offset &&
+                           dynamic.p_offset + dynamic.p_filesz <= load.p_offset + load.p_filesz &&
+                           dynamic.p_vaddr >= load.p_vaddr &&
+                           dynamic.p_vaddr + dynamic.p_memsz <= load.p_vaddr + load.p_memsz);
+        if (!inside) return "malformed ELF program headers: the dynamic segment is not loaded";
+    }
+    return "";
+}
+
+}  // namespace
+
+bool CheckPluginFile(int fd, std::string& why) {
     struct stat info;
     if (fstat(fd, &info) != 0) {
         why = Reason(errno);
@@ -118,28 +157,27 @@ bool CheckPluginFile(const std::string& path, std::string& why) {
         why = "not a shared object";
         return false;
     }
-    if (header.e_phentsize != sizeof(ProgramHeader)) {
+    if (header.e_phentsize != sizeof(ProgramHeader) || header.e_phnum == 0 ||
+        header.e_phnum == PN_XNUM) {
         why = "malformed ELF program headers";
         return false;
     }
-    const unsigned long long headersEnd =
-        static_cast<unsigned long long>(header.e_phoff) +
-        static_cast<unsigned long long>(header.e_phnum) * header.e_phentsize;
-    unsigned long long needed = headersEnd;
-    std::vector<ProgramHeader> segments(header.e_phnum);
-    if (headersEnd <= size && header.e_phnum > 0 &&
-        ReadAt(fd, segments.data(), segments.size() * sizeof(ProgramHeader),
-               static_cast<off_t>(header.e_phoff))) {
-        for (const ProgramHeader& segment : segments)
-            if (segment.p_type == PT_LOAD && segment.p_offset + segment.p_filesz > needed)
-                needed = segment.p_offset + segment.p_filesz;
-    }
-    if (needed > size) {
+    unsigned long long headersEnd = 0;
+    if (!Add(header.e_phoff, static_cast<unsigned long long>(header.e_phnum) * header.e_phentsize,
+             headersEnd) ||
+        headersEnd > size) {
         why = "truncated: " + std::to_string(size) + " bytes where its headers describe " +
-              std::to_string(needed);
+              (headersEnd > size ? std::to_string(headersEnd) : std::string("more"));
         return false;
     }
-    return true;
+    std::vector<ProgramHeader> segments(header.e_phnum);
+    if (!ReadAt(fd, segments.data(), segments.size() * sizeof(ProgramHeader),
+                static_cast<off_t>(header.e_phoff))) {
+        why = "truncated: " + std::to_string(size) + " bytes where its headers describe more";
+        return false;
+    }
+    why = CheckSegments(segments, size);
+    return why.empty();
 }
 
 }  // namespace kivhost

@@ -9,11 +9,14 @@
 
 namespace kivhost {
 
-// True when `path` is an ELF shared object of this program's class, byte
-// order and machine, whose program headers and loadable segments lie
-// within the file. Else false with `why` ("built for AArch64 (ELF64);
-// this program is x86-64 (ELF64)", "truncated: ...").
-bool CheckPluginFile(const std::string& path, std::string& why);
+// True when the file open on `fd` is an ELF shared object of this program's
+// class, byte order and machine whose program headers hold what the
+// dynamic loader trusts: every segment within the file (with no overflow
+// in the arithmetic), a loadable segment no larger in the file than in
+// memory, the dynamic segment inside a loaded one. Else false with `why`
+// ("built for AArch64 (ELF64); this program is x86-64 (ELF64)",
+// "truncated: ...").
+bool CheckPluginFile(int fd, std::string& why);
 
 }  // namespace kivhost
 

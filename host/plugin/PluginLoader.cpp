@@ -2,13 +2,18 @@
 #include "host/plugin/PluginLoader.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include <kivcolorsrvc/PluginSymbols.h>
 
+#include "host/files/DirectoryFiles.h"
 #include "host/plugin/PluginFile.h"
 
 namespace kivhost {
@@ -69,30 +74,65 @@ std::string DefaultPluginPath() {
     return Clean(dir + "/" KIV_PLUGIN_FROM_PROGRAM_DIR "/" KIV_PLUGIN_FILE);
 }
 
+namespace {
+
+// Loads the checked file in a short-lived child first: a file that passes
+// the checks and still kills the dynamic loader (or the plug-in's own
+// initialisation) costs the child, not this program. True when the child
+// loaded it; else `why` names what happened.
+bool TrialLoad(const std::string& descriptorPath, std::string& why) {
+    const pid_t child = fork();
+    if (child < 0) return true;  // no child to try in: the real load is the trial
+    if (child == 0) {
+        // Nothing of the parent's runs here: no exit handlers, no flush.
+        _exit(dlopen(descriptorPath.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+        why = std::string("loading it ends a process with ") + strsignal(WTERMSIG(status));
+        return false;
+    }
+    return true;  // a plain failure is reported by the real load, with its text
+}
+
+}  // namespace
+
 bool LoadPlugin(const std::string& name, Plugin& plugin, std::string& error) {
     // A bare name is a file here, as for any other program's file argument,
     // not something for dlopen to look for along the library path.
     const std::string path = name.find('/') == std::string::npos ? "./" + name : name;
+    // Opened once: checked and loaded through this descriptor, so that the
+    // file loaded is the file checked, whatever happens to the path.
+    const Fd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
-        error = "plug-in not found: " + path;
+    if (file.fd < 0) {
+        error = errno == ENOENT ? "plug-in not found: " + path
+                                : "cannot load plug-in " + path + ": " + Reason(errno);
         return false;
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         error = "plug-in is not a regular file: " + path;
         return false;
     }
     std::string why;
-    if (!CheckPluginFile(path, why)) {
+    const std::string descriptorPath = "/proc/self/fd/" + std::to_string(file.fd);
+    if (!CheckPluginFile(file.fd, why) || !TrialLoad(descriptorPath, why)) {
         error = "cannot load plug-in " + path + ": " + why;
         return false;
     }
     // RTLD_NOW: a plug-in whose X references this process cannot satisfy
     // fails here, not at the first click.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(descriptorPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        const char* text = dlerror();
-        error = "cannot load plug-in " + path + ": " + (text != nullptr ? text : "unknown error");
+        const char* reported = dlerror();
+        std::string text = reported != nullptr ? reported : "unknown error";
+        // The loader names the descriptor; the user named the file.
+        for (std::size_t at = text.find(descriptorPath); at != std::string::npos;
+             at = text.find(descriptorPath, at + path.size()))
+            text.replace(at, descriptorPath.size(), path);
+        error = "cannot load plug-in " + path + ": " + text;
         return false;
     }
     Plugin p;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include <dirent.h>
 #include <elf.h>
 
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "ScratchDir.h"
@@ -218,6 +220,61 @@ std::string Own() {
     return "machine " + std::to_string(own);
 }
 
+// A copy of a sound shared library with one program header field changed
+// by `mutate`, as a damaged file has it.
+std::string MutatedLibrary(const std::function<void(std::vector<Elf64_Phdr>&)>& mutate) {
+    std::string file = kivtest::Slurp(KIV_NOT_A_PLUGIN_PATH);
+    Elf64_Ehdr header;
+    std::memcpy(&header, file.data(), sizeof header);
+    std::vector<Elf64_Phdr> segments(header.e_phnum);
+    std::memcpy(segments.data(), file.data() + header.e_phoff,
+                segments.size() * sizeof(Elf64_Phdr));
+    mutate(segments);
+    std::memcpy(&file[header.e_phoff], segments.data(), segments.size() * sizeof(Elf64_Phdr));
+    return file;
+}
+
+Elf64_Phdr& First(std::vector<Elf64_Phdr>& segments, Elf64_Word type) {
+    for (Elf64_Phdr& s : segments)
+        if (s.p_type == type) return s;
+    return segments.front();
+}
+
+// Header fields the dynamic loader trusts are checked before it sees them,
+// and a file that passes every check but still kills the loader is caught
+// by a trial load in a child: the program reports it and exits 1.
+TEST_F(DemoHost, ADamagedPluginIsRefusedWithoutACrash) {
+    struct Case {
+        std::function<void(std::vector<Elf64_Phdr>&)> mutate;
+        std::string message;
+    };
+    const Case cases[] = {
+        {[](std::vector<Elf64_Phdr>& s) {
+             First(s, PT_LOAD).p_offset = ~0ull - 1;  // offset + size wraps around
+         },
+         "a segment's extent overflows"},
+        {[](std::vector<Elf64_Phdr>& s) {
+             Elf64_Phdr& load = First(s, PT_LOAD);
+             load.p_memsz = load.p_filesz - 1;
+         },
+         "larger in the file than in memory"},
+        {[](std::vector<Elf64_Phdr>& s) { First(s, PT_DYNAMIC).p_vaddr += 1ull << 40; },
+         "the dynamic segment is not loaded"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string plugin = tmp + "/damaged" + std::to_string(n++) + ".so";
+        std::ofstream(plugin, std::ios::binary) << MutatedLibrary(c.mutate);
+        RunResult r = Demo({"--plugin", plugin, "--screenshot", ""});
+        EXPECT_EQ(r.status, 1) << c.message << ": " << r.err;
+        EXPECT_TRUE(Contains(r.err, "cannot load plug-in " + plugin + ": ")) << r.err;
+        EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
+    }
+    RunResult r = Demo({"--plugin", KIV_CRASHING_PLUGIN_PATH, "--screenshot", ""});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, "loading it ends a process with Segmentation fault")) << r.err;
+}
+
 TEST_F(DemoHost, LoadingFailuresExitWithStatusOne) {
     {
         std::ofstream f(tmp + "/text.so");
@@ -347,6 +404,25 @@ TEST_F(DemoHost, XtOptionsWorkAndTheColorFieldTakesWhatXParseColorTakes) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(Contains(r.out, c.nearest)) << c.typed << "\n" << r.out;
     }
+}
+
+// Under a file size limit smaller than the defaults file, the save fails
+// with the one warning, leaves the file as it was and no temporary beside
+// it, and the program ends normally (SIGXFSZ does not end it).
+TEST_F(DemoHost, AFileSizeLimitIsAWarningNotADeath) {
+    const std::string big = "! " + std::string(150 * 1024, 'x') + "\n";
+    std::ofstream(defaults) << big;
+    RunResult r = Run({"--headless", "--defaults", defaults, "--screenshot", ""},
+                      "sh -c 'ulimit -f 100 && exec \"$0\" \"$@\"'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.err, "File too large")) << r.err;
+    EXPECT_EQ(Slurp(defaults), big);
+    int entries = 0;
+    if (DIR* d = opendir(tmp.c_str())) {
+        while (const dirent* e = readdir(d)) entries += e->d_name[0] != '.' || e->d_name[1] == 'X';
+        closedir(d);
+    }
+    EXPECT_EQ(entries, 3) << "Xdefaults, out and err only";
 }
 
 // A headless run keeps to its private files: nothing in the user's home,
