@@ -1,6 +1,7 @@
 #include "host/files/DirectoryFiles.h"
 
 #include <cerrno>
+#include <vector>
 #include <deque>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace kivhost {
@@ -16,11 +18,13 @@ namespace {
 
 // A short prefix keeps the temporary name within NAME_MAX however long
 // the file's own name is.
+// ".Xdefaults.kivtmp-" and a random part: a name no user's own file has
+// (".Xdefaults.backup" and "Xdefaults.201912" are never taken for one).
 std::string TemporaryPrefix(const std::string& name) {
-    return "." + name.substr(0, 200) + ".";
+    return "." + name.substr(0, 200) + ".kivtmp-";
 }
 
-constexpr std::size_t kTemporarySuffix = 6;
+constexpr std::size_t kTemporarySuffix = 12;
 
 bool WriteAll(int fd, const std::string& data) {
     const char* p = data.data();
@@ -52,6 +56,35 @@ int CreateTemporary(int dir, const std::string& name, std::string& temporary) {
     }
     errno = EEXIST;
     return -1;
+}
+
+// Copies the extended attributes of the file open on `from` (a POSIX ACL
+// among them, "system.posix_acl_access") onto `to`. Those of the kernel's
+// own and the security modules' namespaces may be refused to this process
+// and are left to the system; any other that cannot be copied fails the
+// save, which leaves the file as it was. True when all that must be copied
+// was.
+bool CopyExtendedAttributes(int from, int to, int& error) {
+    std::vector<char> names(1024);
+    ssize_t length;
+    while ((length = flistxattr(from, names.data(), names.size())) < 0 && errno == ERANGE)
+        names.resize(names.size() * 4);
+    if (length < 0) return errno == ENOTSUP || (error = errno, false);
+    std::vector<char> value(256);
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(&names[at])) + 1) {
+        const char* name = &names[at];
+        ssize_t size;
+        while ((size = fgetxattr(from, name, value.data(), value.size())) < 0 && errno == ERANGE)
+            value.resize(value.size() * 4);
+        const bool optional =
+            std::strncmp(name, "security.", 9) == 0 || std::strncmp(name, "trusted.", 8) == 0;
+        if (size < 0 || fsetxattr(to, name, value.data(), static_cast<std::size_t>(size), 0) != 0) {
+            if (optional) continue;
+            error = errno;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -252,8 +285,19 @@ bool ReplaceInDirectory(int dir, const std::string& name, const std::string& con
     // Root saving in a user's directory leaves the file the user's.
     if (geteuid() == 0 && owner != static_cast<uid_t>(-1) && fchown(file.fd, owner, group) != 0)
         return fail(errno);
-    if (fchmod(file.fd, mode) != 0 || !WriteAll(file.fd, content) || fsync(file.fd) != 0)
-        return fail(errno);
+    if (fchmod(file.fd, mode) != 0) return fail(errno);
+    // The file's extended attributes and ACL come along; the ACL after the
+    // mode, since a mode change rewrites its mask.
+    if (read != nullptr) {
+        const Fd original(
+            openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened;
+        int error = 0;
+        if (original.fd >= 0 && fstat(original.fd, &opened) == 0 && SameFile(opened, *read) &&
+            !CopyExtendedAttributes(original.fd, file.fd, error))
+            return fail(error);
+    }
+    if (!WriteAll(file.fd, content) || fsync(file.fd) != 0) return fail(errno);
     const int closed = close(file.fd);
     file.fd = -1;
     if (closed != 0) return fail(errno);

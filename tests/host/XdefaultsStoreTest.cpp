@@ -3,6 +3,8 @@
 // saving at once. A failed save leaves the file byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -296,13 +298,37 @@ TEST_F(XdefaultsStore, ALongNameIsSavedThroughAShortTemporaryName) {
     EXPECT_NE(Slurp(file).find("vorbenix.ColorDialog.x: 1\n"), std::string::npos);
 }
 
+// A save keeps what the user set on the file besides mode and owner: its
+// extended attributes and its POSIX ACL.
+TEST_F(XdefaultsStore, ExtendedAttributesAndTheAclSurviveASave) {
+    Spit(file, "*keep: me\n");
+    if (setxattr(file.c_str(), "user.kiv.note", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "no user extended attributes on this file system";
+    const std::string setAcl = "setfacl -m u:nobody:r " + file + " 2>/dev/null";
+    const bool acl = std::system(setAcl.c_str()) == 0;
+    EXPECT_EQ(Save(Geometry(1, 2, 3, 4)), "");
+    char value[16] = {};
+    EXPECT_EQ(getxattr(file.c_str(), "user.kiv.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+    if (acl) {
+        EXPECT_GT(getxattr(file.c_str(), "system.posix_acl_access", nullptr, 0), 0)
+            << "the ACL went with the old file";
+    }
+}
+
+// Only the program's own temporaries go: a user's backups beside the file,
+// whatever their names, stay.
 TEST_F(XdefaultsStore, TemporaryFilesOfAKilledSaveAreRemovedByTheNext) {
     Spit(file, "*keep: me\n");
-    Spit(tmp + "/.Xdefaults.AbC123", "half a save");
-    Spit(tmp + "/.Xdefaults.notours", "someone's");
+    Spit(tmp + "/.Xdefaults.kivtmp-AbC123dEf456", "half a save");
+    for (const char* mine :
+         {".Xdefaults.backup", ".Xdefaults.notours", "Xdefaults.201912", ".Xdefaults.kivtmp-short"})
+        Spit(tmp + "/" + mine, "a user's own");
     EXPECT_EQ(Save(Geometry(1, 2, 3, 4)), "");
-    EXPECT_EQ(Slurp(tmp + "/.Xdefaults.AbC123"), "");
-    EXPECT_EQ(Slurp(tmp + "/.Xdefaults.notours"), "someone's");
+    EXPECT_EQ(Slurp(tmp + "/.Xdefaults.kivtmp-AbC123dEf456"), "");
+    for (const char* mine :
+         {".Xdefaults.backup", ".Xdefaults.notours", "Xdefaults.201912", ".Xdefaults.kivtmp-short"})
+        EXPECT_EQ(Slurp(tmp + "/" + mine), "a user's own") << mine;
 }
 
 // Another program holding the lock delays a save by a few seconds at most.
