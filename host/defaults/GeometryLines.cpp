@@ -14,9 +14,11 @@ namespace {
 const char* const kFields[] = {"x", "y", "width", "height"};
 
 // Which of the four resources `line` sets, or -1.
-int GeometryField(const XrmLine& line, const std::string& app, const std::string& key) {
+int GeometryField(const std::string& text, const XrmLine& line, const std::string& app,
+                  const std::string& key) {
     std::vector<std::string> parts;
-    if (line.kind != XrmLine::Kind::kResource || !TightComponents(line.name, parts)) return -1;
+    if (line.kind != XrmLine::Kind::kResource || !TightComponents(line.Name(text), parts))
+        return -1;
     if (parts.size() != 3 || parts[0] != app || parts[1] != key) return -1;
     for (int i = 0; i < 4; ++i)
         if (parts[2] == kFields[i]) return i;
@@ -39,7 +41,7 @@ bool EditGeometryLines(const std::string& content, const std::string& app, const
     std::string out;
     out.reserve(content.size() + 128);
     for (const XrmLine& line : lines) {
-        const int field = GeometryField(line, app, key);
+        const int field = GeometryField(content, line, app, key);
         if (field < 0) {
             out.append(content, line.begin, line.end - line.begin);
             continue;
@@ -57,7 +59,7 @@ bool EditGeometryLines(const std::string& content, const std::string& app, const
             }
         }
     }
-    const bool lastIsOurs = !lines.empty() && GeometryField(lines.back(), app, key) >= 0;
+    const bool lastIsOurs = !lines.empty() && GeometryField(content, lines.back(), app, key) >= 0;
     if (!lines.empty() && !lastIsOurs) {
         // The last line is closed by a plain newline even in a CRLF file:
         // Xrm would read a CR as part of its value. A value continued past

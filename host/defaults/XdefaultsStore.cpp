@@ -99,10 +99,10 @@ class DatabaseReader {
         const std::string text = content.substr(0, content.find('\0'));
         std::string stretch;
         for (const XrmLine& line : XrmLines(text)) {
-            const std::string lineText = text.substr(line.begin, line.end - line.begin);
             std::string name;
-            if (line.kind != XrmLine::Kind::kDirective || !IncludedFile(lineText, name)) {
-                stretch += lineText;
+            if (line.kind != XrmLine::Kind::kDirective ||
+                !IncludedFile(text.substr(line.begin, line.end - line.begin), name)) {
+                stretch.append(text, line.begin, line.end - line.begin);
                 continue;
             }
             Combine(stretch, db);

@@ -3,6 +3,8 @@
 // non-blank character, and only a resource value is continued.
 #include "host/defaults/XrmText.h"
 
+#include <algorithm>
+
 namespace kivhost {
 
 namespace {
@@ -23,6 +25,7 @@ bool EndsInEscape(const std::string& text, std::size_t begin, std::size_t newlin
 
 std::vector<XrmLine> XrmLines(const std::string& text) {
     std::vector<XrmLine> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t at = 0;
     while (at < text.size()) {
         XrmLine line;
@@ -36,15 +39,19 @@ std::vector<XrmLine> XrmLines(const std::string& text) {
         } else if (first < text.size() && text[first] == '#') {
             line.kind = XrmLine::Kind::kDirective;
         } else {
-            const std::size_t colon = text.find(':', first);
-            if (colon != std::string::npos && colon < physicalEnd) {
+            // Within this physical line only: a search past its end would
+            // make a file of many lines quadratic to read.
+            std::size_t colon = first;
+            while (colon < physicalEnd && text[colon] != ':') ++colon;
+            if (colon < physicalEnd) {
                 std::size_t nameEnd = first;
                 while (nameEnd < colon && !IsBlank(text[nameEnd])) ++nameEnd;
                 std::size_t after = nameEnd;
                 while (after < colon && IsBlank(text[after])) ++after;
                 if (after == colon && nameEnd > first) {
                     line.kind = XrmLine::Kind::kResource;
-                    line.name = text.substr(first, nameEnd - first);
+                    line.nameBegin = first;
+                    line.nameLength = nameEnd - first;
                 }
                 // The value, malformed name or not, goes on while escaped.
                 std::size_t physicalBegin = at;

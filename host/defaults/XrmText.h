@@ -19,7 +19,10 @@ struct XrmLine {
     // The value goes on past the end of the text: a final backslash and
     // line end with nothing after them, or a final backslash alone.
     bool open = false;
-    std::string name;  // kResource: the resource name as written
+    // kResource: where the resource name, as written, is in the text.
+    std::size_t nameBegin = 0;
+    std::size_t nameLength = 0;
+    std::string Name(const std::string& text) const { return text.substr(nameBegin, nameLength); }
 };
 
 // Splits `text` as Xrm does: '!' comments and '#' directives end at their

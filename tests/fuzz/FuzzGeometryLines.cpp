@@ -27,8 +27,8 @@ std::string WithoutGeometry(const std::string& text) {
         std::vector<std::string> parts;
         const bool ours =
             line.kind == kivhost::XrmLine::Kind::kResource &&
-            kivhost::TightComponents(line.name, parts) && parts.size() == 3 && parts[0] == kApp &&
-            parts[1] == kKey &&
+            kivhost::TightComponents(line.Name(text), parts) && parts.size() == 3 &&
+            parts[0] == kApp && parts[1] == kKey &&
             (parts[2] == "x" || parts[2] == "y" || parts[2] == "width" || parts[2] == "height");
         if (!ours) rest.append(text, line.begin, line.end - line.begin);
     }
