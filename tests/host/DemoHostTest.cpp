@@ -272,7 +272,11 @@ TEST_F(DemoHost, ADamagedPluginIsRefusedWithoutACrash) {
     }
     RunResult r = Demo({"--plugin", KIV_CRASHING_PLUGIN_PATH, "--screenshot", ""});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_TRUE(Contains(r.err, "loading it ends a process with Segmentation fault")) << r.err;
+    // The signal's name: a segmentation fault, or the abort a sanitizer
+    // makes of one.
+    EXPECT_TRUE(Contains(r.err, "loading it ends a process with Segmentation fault") ||
+                Contains(r.err, "loading it ends a process with Aborted"))
+        << r.err;
 }
 
 TEST_F(DemoHost, LoadingFailuresExitWithStatusOne) {
