@@ -1,6 +1,7 @@
 #include "host/files/DirectoryFiles.h"
 
 #include <cerrno>
+#include <cstdio>  // renameat2
 #include <vector>
 #include <deque>
 #include <cstdlib>
@@ -298,11 +299,45 @@ bool ReplaceInDirectory(int dir, const std::string& name, const std::string& con
             return fail(error);
     }
     if (!WriteAll(file.fd, content) || fsync(file.fd) != 0) return fail(errno);
+    struct stat written;
+    if (fstat(file.fd, &written) != 0) return fail(errno);
     const int closed = close(file.fd);
     file.fd = -1;
     if (closed != 0) return fail(errno);
     // The file replaced must be the file read: a hand edit or another
     // program's write in the meantime is read and edited again, not lost.
+    // The exchange is atomic with the check that follows it: what it swapped
+    // out is what was read, or it is swapped back.
+    const int flags = read != nullptr ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+    if (renameat2(dir, temporary.c_str(), dir, name.c_str(), flags) == 0) {
+        if (read != nullptr) {
+            struct stat swappedOut;
+            const bool same =
+                fstatat(dir, temporary.c_str(), &swappedOut, AT_SYMLINK_NOFOLLOW) == 0 &&
+                SameFile(swappedOut, *read);
+            if (!same) {
+                // Someone else's file was there: it goes back where it was,
+                // unless they have replaced ours already with a newer one.
+                struct stat ours;
+                if (fstatat(dir, name.c_str(), &ours, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    ours.st_dev == written.st_dev && ours.st_ino == written.st_ino)
+                    renameat2(dir, temporary.c_str(), dir, name.c_str(), RENAME_EXCHANGE);
+                unlinkat(dir, temporary.c_str(), 0);
+                changed = true;
+                return false;
+            }
+            unlinkat(dir, temporary.c_str(), 0);
+        }
+        fsync(dir);  // the rename itself reaches the disk (not on an O_PATH one)
+        return true;
+    }
+    if (errno == EEXIST) {  // a file appeared where none was read
+        unlinkat(dir, temporary.c_str(), 0);
+        changed = true;
+        return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return fail(errno);
+    // A file system without exchange: the check, then the rename.
     struct stat now;
     const bool there = fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
     if (there != (read != nullptr) || (there && !SameFile(now, *read))) {
@@ -311,7 +346,7 @@ bool ReplaceInDirectory(int dir, const std::string& name, const std::string& con
         return false;
     }
     if (renameat(dir, temporary.c_str(), dir, name.c_str()) != 0) return fail(errno);
-    fsync(dir);  // the rename itself reaches the disk (not on an O_PATH one)
+    fsync(dir);
     return true;
 }
 

@@ -7,8 +7,10 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -28,7 +30,41 @@ void RewriteInPlace(const std::string& path) {
     close(fd);
 }
 
+std::string g_renamePath;  // armed: the file an editor replaces at the next rename
+const char kEditorsSave[] = "! saved by an editor meanwhile\n*mine: kept\n";
+
+// An editor's save: a new file renamed over the old one.
+void ReplaceByRename(const std::string& path) {
+    const std::string temporary = path + ".editor";
+    std::ofstream(temporary) << kEditorsSave;
+    std::rename(temporary.c_str(), path.c_str());
+}
+
+void EditorSavesBeforeTheRename() {
+    if (g_renamePath.empty()) return;
+    const std::string path = g_renamePath;
+    g_renamePath.clear();
+    ReplaceByRename(path);
+}
+
 }  // namespace
+
+// The editor's save lands right before the save's own rename, after
+// everything the save checked.
+extern "C" int renameat(int fromDir, const char* from, int toDir, const char* to) {
+    using Renameat = int (*)(int, const char*, int, const char*);
+    static const Renameat real = reinterpret_cast<Renameat>(dlsym(RTLD_NEXT, "renameat"));
+    EditorSavesBeforeTheRename();
+    return real(fromDir, from, toDir, to);
+}
+
+extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to,
+                         unsigned int flags) {
+    using Renameat2 = int (*)(int, const char*, int, const char*, unsigned int);
+    static const Renameat2 real = reinterpret_cast<Renameat2>(dlsym(RTLD_NEXT, "renameat2"));
+    EditorSavesBeforeTheRename();
+    return real(fromDir, from, toDir, to, flags);
+}
 
 extern "C" int fsync(int fd) {
     using Fsync = int (*)(int);
@@ -59,6 +95,61 @@ TEST(DefaultsRace, AnEditorsRewriteDuringASaveIsKept) {
                                         "vorbenix.ColorDialog.y: 2\n"
                                         "vorbenix.ColorDialog.width: 3\n"
                                         "vorbenix.ColorDialog.height: 4\n");
+}
+
+TEST(DefaultsRace, AnEditorsRenameRightBeforeTheSavesOwnIsKept) {
+    kivtest::ScratchDir scratch("kivrace");
+    const std::string file = scratch.Path() + "/Xdefaults";
+    std::ofstream(file) << "! before\n";
+    kivhost::SetXdefaultsPath(file);
+    kivhost::WidgetGeometry d;
+    d.x = 1, d.y = 2, d.width = 3, d.height = 4;
+    d.hasX = d.hasY = d.hasWidth = d.hasHeight = true;
+    g_renamePath = file;
+    EXPECT_TRUE(kivhost::WriteDimension("vorbenix", "ColorDialog", d));
+    EXPECT_TRUE(g_renamePath.empty()) << "the shim never ran";
+    EXPECT_EQ(kivtest::Slurp(file), std::string(kEditorsSave) +
+                                        "vorbenix.ColorDialog.x: 1\n"
+                                        "vorbenix.ColorDialog.y: 2\n"
+                                        "vorbenix.ColorDialog.width: 3\n"
+                                        "vorbenix.ColorDialog.height: 4\n");
+}
+
+// An editor that saves its buffer by writing a new file and renaming it over
+// the old one, 1,000 times, one more line in the buffer each time, while
+// the demo saves the geometry as fast as it can: a save never puts back an
+// older text over the editor's, so the editor's last save, every edit in
+// it, is what the file holds at the end.
+TEST(DefaultsRace, AnEditorsRenamesDuringSavesAreNeverLost) {
+    kivtest::ScratchDir scratch("kivrace");
+    const std::string file = scratch.Path() + "/Xdefaults";
+    std::ofstream(file) << "! edits\n";
+    kivhost::SetXdefaultsPath(file);
+    kivhost::WidgetGeometry d;
+    d.x = 1, d.y = 2, d.width = 3, d.height = 4;
+    d.hasX = d.hasY = d.hasWidth = d.hasHeight = true;
+    constexpr int kEdits = 1000;
+    const pid_t editor = fork();
+    ASSERT_GE(editor, 0);
+    if (editor == 0) {
+        const std::string temporary = scratch.Path() + "/editor-save";
+        std::string buffer = "! edits\n";
+        for (int n = 1; n <= kEdits; ++n) {
+            buffer += "! edit " + std::to_string(n) + "\n";
+            std::ofstream(temporary) << buffer;
+            if (rename(temporary.c_str(), file.c_str()) != 0) _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    for (int saves = 0; waitpid(editor, &status, WNOHANG) == 0; ++saves)
+        kivhost::WriteDimension("vorbenix", "ColorDialog", d);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string text = kivtest::Slurp(file);
+    int lost = 0;
+    for (int n = 1; n <= kEdits; ++n)
+        lost += text.find("! edit " + std::to_string(n) + "\n") == std::string::npos;
+    EXPECT_EQ(lost, 0) << "edits lost to a save";
 }
 
 }  // namespace
