@@ -38,14 +38,26 @@ bool EditGeometryLines(const std::string& content, const std::string& app, const
     bool written[4] = {false, false, false, false};
     bool readable[4] = {false, false, false, false};  // set before any NUL
     const std::vector<XrmLine> lines = XrmLines(content);
+    // An included file may set the same resources; what comes later wins.
+    // Geometry lines before the last include move after it (everything else
+    // stays), so that the values saved are the values read back.
+    std::size_t lastInclude = 0;  // one past its index; 0: none
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string included;
+        if (lines[i].kind == XrmLine::Kind::kDirective &&
+            IncludedFile(content.substr(lines[i].begin, lines[i].end - lines[i].begin), included))
+            lastInclude = i + 1;
+    }
     std::string out;
     out.reserve(content.size() + 128);
-    for (const XrmLine& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const XrmLine& line = lines[i];
         const int field = GeometryField(content, line, app, key);
         if (field < 0) {
             out.append(content, line.begin, line.end - line.begin);
             continue;
         }
+        if (i < lastInclude) continue;  // written after the include instead
         out += plain(field);
         out += line.eolLength == 2 ? "\r\n" : (line.eolLength == 1 ? "\n" : eol);
         written[field] = true;
@@ -59,7 +71,8 @@ bool EditGeometryLines(const std::string& content, const std::string& app, const
             }
         }
     }
-    const bool lastIsOurs = !lines.empty() && GeometryField(content, lines.back(), app, key) >= 0;
+    const bool lastIsOurs = !lines.empty() && lines.size() > lastInclude &&
+                            GeometryField(content, lines.back(), app, key) >= 0;
     if (!lines.empty() && !lastIsOurs) {
         // The last line is closed by a plain newline even in a CRLF file:
         // Xrm would read a CR as part of its value. A value continued past

@@ -15,7 +15,9 @@ struct WidgetGeometry {
 // The file's text with the geometry of (app, key) set to `d`. Every logical
 // line that Xrm reads as one of the four resources (any spelling of the
 // same tight binding: "app..key.x" too) is replaced whole by the plain
-// line, in the file's own line ends; absent ones are appended. Every other
+// line, in the file's own line ends; absent ones are appended, and so are
+// those before an `#include` line (what an included file sets later would
+// override them). Every other
 // byte stays as it was, and no other resource is joined to or split from
 // its neighbours. False, with `why`, when the text holds a NUL before the
 // geometry: Xrm stops reading there, so the saved values would never be

@@ -298,6 +298,19 @@ TEST_F(XdefaultsStore, ALongNameIsSavedThroughAShortTemporaryName) {
     EXPECT_NE(Slurp(file).find("vorbenix.ColorDialog.x: 1\n"), std::string::npos);
 }
 
+// An include after the geometry that sets the same resource would win at
+// the next read: the geometry moves after it, and nothing else moves.
+TEST_F(XdefaultsStore, TheSavedGeometryIsWhatTheNextReadFindsPastAnInclude) {
+    Spit(tmp + "/inc", "vorbenix.ColorDialog.x: 7\n");
+    Spit(file, "vorbenix.ColorDialog.x: 5\n*keep: me\n#include \"inc\"\n*after: too\n");
+    EXPECT_EQ(Save(Geometry(100, 200, 300, 400)), "");
+    EXPECT_EQ(Slurp(file),
+              "*keep: me\n#include \"inc\"\n*after: too\n"
+              "vorbenix.ColorDialog.x: 100\nvorbenix.ColorDialog.y: 200\n"
+              "vorbenix.ColorDialog.width: 300\nvorbenix.ColorDialog.height: 400\n");
+    EXPECT_EQ(kivhost::ReadDimension("vorbenix", "ColorDialog").x, 100);
+}
+
 // A save keeps what the user set on the file besides mode and owner: its
 // extended attributes and its POSIX ACL.
 TEST_F(XdefaultsStore, ExtendedAttributesAndTheAclSurviveASave) {
