@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <set>
 
 #include <fcntl.h>
@@ -89,6 +90,14 @@ class DatabaseReader {
     XrmDatabase Read(const std::string& path, const std::string& content) {
         XrmDatabase db = nullptr;
         Add(path, content, 0, db);
+        // One warning for each kind of skip, however many includes met it.
+        for (const auto& skip : skipped_) {
+            const std::string more = skip.second.count > 1
+                                         ? " (and " + std::to_string(skip.second.count - 1) +
+                                               " more #include lines skipped so)"
+                                         : "";
+            Warn(skip.second.first + " skipped: " + skip.first + more);
+        }
         return db;
     }
 
@@ -115,7 +124,8 @@ class DatabaseReader {
     void Include(const std::string& from, const std::string& name, int depth, XrmDatabase& db) {
         const std::string path = name[0] == '/' ? name : DirectoryOf(from) + "/" + name;
         auto skip = [&](const std::string& why) {
-            Warn("#include \"" + name + "\" in " + from + " skipped: " + why);
+            Skipped& kind = skipped_[why];
+            if (kind.count++ == 0) kind.first = "#include \"" + name + "\" in " + from;
         };
         if (depth > kMaxIncludeDepth) return skip("includes nested deeper than 8");
         if (total_ > kMaxTotalRead) return skip("the files included exceed 8 MiB in all");
@@ -132,7 +142,12 @@ class DatabaseReader {
         if (part != nullptr) XrmCombineDatabase(part, &db, True);
     }
 
+    struct Skipped {
+        std::string first;  // the first include skipped for this reason
+        std::size_t count = 0;
+    };
     std::size_t total_ = 0;
+    std::map<std::string, Skipped> skipped_;  // by reason, in a stable order
 };
 
 bool Lookup(XrmDatabase db, const std::string& name, int& out) {

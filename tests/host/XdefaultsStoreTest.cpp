@@ -191,6 +191,21 @@ TEST_F(XdefaultsStore, AFifoOrAHugeFileIsRefusedWithAWarning) {
     EXPECT_EQ(info.st_size, 100 << 20);
 }
 
+// Many includes skipped for one reason make one warning with a count.
+TEST_F(XdefaultsStore, RepeatedSkipsAreOneWarning) {
+    ASSERT_EQ(mkfifo((tmp + "/fifo").c_str(), 0600), 0);
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "#include \"fifo\"\n";
+    Spit(file, text);
+    testing::internal::CaptureStderr();
+    kivhost::ReadDimension("vorbenix", "ColorDialog");
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+    EXPECT_NE(warnings.find("not a regular file (and 999 more #include lines skipped so)"),
+              std::string::npos)
+        << warnings;
+}
+
 // Two hosts quit at once, each saving its own key many times: neither loses
 // the other's lines.
 TEST_F(XdefaultsStore, ConcurrentWritersKeepEachOthersChanges) {
