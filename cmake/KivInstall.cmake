@@ -20,8 +20,8 @@ install(EXPORT kivcolorsrvcTargets NAMESPACE kivcolorsrvc:: DESTINATION ${KIV_CO
 # What a host developer reads: the example hosts and the section 3 pages.
 set(KIV_EXAMPLES_DIR ${CMAKE_INSTALL_DATADIR}/doc/libkivcolorsrvc-dev/examples
     CACHE STRING "where the example hosts are installed")
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/minimal-host DESTINATION ${KIV_EXAMPLES_DIR}
-        COMPONENT Development)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/minimal-host ${PROJECT_SOURCE_DIR}/examples/c-host
+        DESTINATION ${KIV_EXAMPLES_DIR} COMPONENT Development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/man3/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
         COMPONENT Development FILES_MATCHING PATTERN "*.3")
 

@@ -10,6 +10,7 @@
 #include <kivcolorsrvc/internal/ColorDlgXmState.h>
 #include <kivcolorsrvc/internal/XmColorBtn.h>
 #include <kivcolorsrvc/kivcolorsrvc.h>
+#include <kivcolorsrvc/kivcolorsrvc_c.h>
 
 #include "service/KivColorSrvcPrivate.h"
 
@@ -93,6 +94,33 @@ TEST(Abi, ServiceSlotsAndBases) {
               static_cast<std::ptrdiff_t>(sizeof(NError::IError)));
     EXPECT_EQ((BaseOffset<CKivColorSrvc, NSimpleColorDlg::IColorDlgCb>()),
               static_cast<std::ptrdiff_t>(sizeof(NError::IError) + sizeof(void*)));
+}
+
+// The C face describes the same records and the same tables: one function
+// pointer per slot, in slot order (the slot numbers are checked above).
+static_assert(sizeof(KivRgbColor) == sizeof(NColorTypes::sRGBCOLOR), "C color record");
+static_assert(offsetof(KivRgbColor, green) == offsetof(NColorTypes::sRGBCOLOR, green), "C color");
+static_assert(offsetof(KivRgbColor, blue) == offsetof(NColorTypes::sRGBCOLOR, blue), "C color");
+static_assert(sizeof(KivPluginHostFunctions) == 9 * sizeof(void (*)()), "IKivPluginHost: 9 slots");
+static_assert(sizeof(KivMenuServiceFunctions) == 4 * sizeof(void (*)()), "IKivMenuService: 4");
+static_assert(sizeof(KivColorSrvcFunctions) == 3 * sizeof(void (*)()), "IKivColorSrvc: 3 slots");
+static_assert(sizeof(KivColorPickerCbFunctions) == 1 * sizeof(void (*)()), "IColorPickerCb: 1");
+static_assert(offsetof(KivPluginHostFunctions, getService) == 1 * sizeof(void (*)()), "slot 2");
+static_assert(offsetof(KivPluginHostFunctions, registerService) == 8 * sizeof(void (*)()),
+              "slot 9");
+static_assert(offsetof(KivMenuServiceFunctions, getParentWidget) == 3 * sizeof(void (*)()),
+              "slot 4");
+static_assert(offsetof(KivColorSrvcFunctions, launchColorPicker) == 2 * sizeof(void (*)()),
+              "slot 3");
+static_assert(KIV_MENU_SERVICE_ID == NKivExtColorSrvc::kMenuServiceId, "the menu service's id");
+static_assert(KIV_ERR_NO_DIALOG == NKivExtColorSrvc::kErrNoDialog, "codes");
+static_assert(KIV_COLORDLG_ERR_INVALID_PARENT == kColorDlgErrInvalidParent, "codes");
+
+TEST(Abi, TheCFacesNamesAreThePlugInsNames) {
+    EXPECT_STREQ(KIV_COLOR_PICKER_SERVICE_NAME, NKivExtColorSrvc::kColorPickerServiceName);
+    EXPECT_STREQ(KIV_SYMBOL_COLORDLG_GET_LAST_ERROR_MSG, NKivSymbols::kGetLastErrorMsg);
+    EXPECT_STREQ(KIV_SYMBOL_COLORDLG_GET_LAST_ERROR, NKivSymbols::kGetLastError);
+    EXPECT_STREQ(KIV_SYMBOL_INIT_KIV_PLUGIN, NKivSymbols::kInitKivPlugin);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The example host of the -dev package, run as a user would: Ctrl+P opens
-// the picker, a click on a swatch shows its colour in the window, Ctrl+Q
-// unloads the plug-in and quits.
+// The example hosts of the -dev package (C++, and C through the C face), run
+// as a user would: Ctrl+P opens the picker, a click on a swatch shows its
+// colour in the window, Ctrl+Q unloads the plug-in and quits.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -11,14 +11,21 @@
 
 namespace {
 
-TEST(MinimalHost, ItsMenuOpensThePickerAndAPickShowsTheColour) {
+struct Example {
+    const char* title;
+    const char* path;
+};
+
+class MinimalHost : public testing::TestWithParam<Example> {};
+
+TEST_P(MinimalHost, ItsMenuOpensThePickerAndAPickShowsTheColour) {
     kivtest::DemoSession session;
     std::string error;
     ASSERT_TRUE(session.Start("1024x600x24", error)) << error;
     kivtest::DemoDriver& host = *session.demo;
-    ASSERT_TRUE(host.StartProgram({KIV_EXAMPLE_PATH}));
+    ASSERT_TRUE(host.StartProgram({GetParam().path}));
     Window main = None, dialog = None;
-    ASSERT_TRUE(host.AwaitClient("minimal-host", main)) << host.Err();
+    ASSERT_TRUE(host.AwaitClient(GetParam().title, main)) << host.Err();
     host.PointerAt(main, 100, 80);  // no window manager: focus follows the pointer
     ASSERT_TRUE(host.AwaitReadyForInput(main));
     const unsigned long fieldBefore = host.PixelAt(main, 8, 100);
@@ -41,5 +48,12 @@ TEST(MinimalHost, ItsMenuOpensThePickerAndAPickShowsTheColour) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(host.Err(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Examples, MinimalHost,
+                         testing::Values(Example{"minimal-host", KIV_EXAMPLE_PATH},
+                                         Example{"c-host", KIV_C_EXAMPLE_PATH}),
+                         [](const testing::TestParamInfo<Example>& param) {
+                             return std::string(param.index == 0 ? "Cxx" : "C");
+                         });
 
 }  // namespace

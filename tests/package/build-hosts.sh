@@ -88,6 +88,13 @@ for built in "$work/example-cmake/minimal-host" "$work/example/minimal-host"; do
         { echo "$built links the plug-in"; exit 1; }
 done
 
+# The installed C host, with its Makefile: C programs reach the picker.
+c_example=$(find "$prefix/share/doc" -type d -path '*/examples/c-host')
+[ -f "$c_example/host.c" ] || { echo "the C example host is not installed"; exit 1; }
+cp -r "$c_example" "$work/c-example"
+make -s -C "$work/c-example" PKG_CONFIG="$PKG_CONFIG" >/dev/null ||
+    { echo "the installed C example does not build with its Makefile"; exit 1; }
+
 # No build-machine path in the installed CMake and pkg-config files.
 for path in "$@" "/usr/lib/[^ ]*/lib[A-Za-z]*\\.so" "/usr/include"; do
     if grep -rln -e "$path" --include='*.cmake' --include='*.pc' "$prefix"; then
