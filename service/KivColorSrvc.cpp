@@ -68,7 +68,10 @@ int CKivColorSrvc::OnInitKivPlugin(const char* text, void* data, void* host) {
     // A null host has no menu service to give.
     auto* pluginHost = static_cast<IKivPluginHost*>(host);
     void* menuService = (pluginHost != nullptr) ? pluginHost->GetService(kMenuServiceId) : nullptr;
-    if (menuService == nullptr) return OnError(kErrNoMenuService, kErrTextNoMenuService);
+    // A host object handed back as its own menu service (`return this;`)
+    // has no menu service's slot 4: calling it would run the host's slot 4.
+    if (menuService == nullptr || menuService == host)
+        return OnError(kErrNoMenuService, kErrTextNoMenuService);
 
     dialog = NSimpleColorDlg::IColorDlg::Instance();
     if (dialog == nullptr) return OnError(kErrNoDialog, kErrTextNoDialog);

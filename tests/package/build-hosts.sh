@@ -69,6 +69,15 @@ c++ -std=c++17 -o "$work/pc_host" "$src/tests/package/consumer/main.cpp" \
 plugin="$($PKG_CONFIG --variable=plugindir kivcolorsrvc)/$($PKG_CONFIG --variable=plugin kivcolorsrvc)"
 [ -f "$plugin" ] || { echo "pkg-config names $plugin, which is not installed"; exit 1; }
 check_run "$work/pc_host" "$plugin"
+# The host's flags keep the X libraries and nothing after them: a library
+# the program does not use, named after them, is dropped as --as-needed says.
+# shellcheck disable=SC2046
+c++ -std=c++17 -o "$work/pc_host_as_needed" "$src/tests/package/consumer/main.cpp" \
+    -Wl,--as-needed $($PKG_CONFIG --cflags --libs kivcolorsrvc-host) -lXext
+readelf -d "$work/pc_host_as_needed" | grep -q 'NEEDED.*libXm' ||
+    { echo "kivcolorsrvc-host.pc does not keep Motif"; exit 1; }
+! readelf -d "$work/pc_host_as_needed" | grep -q 'NEEDED.*libXext\.' ||
+    { echo "kivcolorsrvc-host.pc leaves --no-as-needed on for the libraries after it"; exit 1; }
 [ -z "$(pkg-config --libs kivcolorsrvc)" ] ||
     { echo "kivcolorsrvc.pc links the plug-in: $(pkg-config --libs kivcolorsrvc)"; exit 1; }
 

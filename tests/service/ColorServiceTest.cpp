@@ -81,6 +81,26 @@ TEST_F(ColorService, HostWithoutMenuServiceFailsAndRegistersNothing) {
     EXPECT_STREQ(host.Service()->GetErrMsg(), "Cannot obtain KivMenuService.");
 }
 
+// A host whose GetService returns the host object itself, a mistake of the
+// conversion to void*: no menu service is called through the host's table,
+// and the failure names the menu service.
+class SelfServingHost : public kivtest::FakePluginHost {
+  public:
+    void* GetService(unsigned int id) override {
+        log.push_back("GetService");
+        return id == NKivExtColorSrvc::kMenuServiceId ? this : nullptr;
+    }
+};
+
+TEST_F(ColorService, AHostThatServesItselfAsItsMenuIsRefused) {
+    SelfServingHost self;
+    EXPECT_EQ(
+        InitKivPlugin("kivcolor", nullptr, static_cast<NKivExtColorSrvc::IKivPluginHost*>(&self)),
+        -1122);
+    EXPECT_EQ(self.log, std::vector<std::string>{"GetService"});
+    EXPECT_TRUE(self.services.empty());
+}
+
 TEST_F(ColorService, NullHostAndNullTextAreHandled) {
     EXPECT_EQ(InitKivPlugin("kivcolor", nullptr, nullptr), -1122);
     EXPECT_EQ(InitKivPlugin(nullptr, nullptr, &host), 0);
