@@ -24,6 +24,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/minimal-host ${PROJECT_SOURCE_D
         DESTINATION ${KIV_EXAMPLES_DIR} COMPONENT Development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/man3/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
         COMPONENT Development FILES_MATCHING PATTERN "*.3")
+install(FILES ${PROJECT_SOURCE_DIR}/docs/man7/kivcolorsrvc.7 DESTINATION ${CMAKE_INSTALL_MANDIR}/man7
+        COMPONENT Development)
 
 set(KIV_PLUGIN_DIR ${CMAKE_INSTALL_LIBDIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/kivcolorsrvcConfig.cmake.in

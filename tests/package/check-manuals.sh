@@ -12,11 +12,11 @@ check() { # dir page
     [ -z "$out" ] || { echo "$2: $out"; failed=1; }
 }
 count=0
-for page in "$docs"/man3/*.3 "$docs"/man3/*.3.gz; do
+for page in "$docs"/man3/*.3 "$docs"/man3/*.3.gz "$docs"/man7/*.7 "$docs"/man7/*.7.gz; do
     [ -e "$page" ] || continue
-    check "$docs" "man3/$(basename "$page")"
+    check "$docs" "$(basename "$(dirname "$page")")/$(basename "$page")"
     count=$((count + 1))
 done
 check "$(dirname "$2")" "$(basename "$2")"
-[ $failed -eq 0 ] && echo "$count section 3 pages (aliases too) and $(basename "$2") format cleanly"
+[ $failed -eq 0 ] && echo "$count section 3 and 7 pages (aliases too) and $(basename "$2") format cleanly"
 exit $failed
