@@ -6,6 +6,7 @@
 
 #include <kivcolorsrvc/KivPluginHost.h>
 
+#include "common/HostObjects.h"
 #include "common/NoThrowText.h"
 #include "common/StaticInitOrder.h"
 
@@ -46,7 +47,7 @@ CKivColorSrvc::~CKivColorSrvc() {
     NKivFollow::Unfollow(this);
 }
 
-void CKivColorSrvc::GiveParent(void* parent) {
+KIV_CALLS_HOST_OBJECTS void CKivColorSrvc::GiveParent(void* parent) {
     NKivFollow::Unfollow(this);
     parentEnded = false;
     dialog->Parent(parent);
@@ -59,7 +60,8 @@ void CKivColorSrvc::OnParentEnded(void* owner, NKivFollow::Ending /*ending*/,
     static_cast<CKivColorSrvc*>(owner)->parentEnded = true;
 }
 
-int CKivColorSrvc::OnInitKivPlugin(const char* text, void* data, void* host) {
+KIV_CALLS_HOST_OBJECTS int CKivColorSrvc::OnInitKivPlugin(const char* text, void* data,
+                                                          void* host) {
     // Without memory for the copy the initialisation cannot complete.
     if (!NKivText::Assign(initText, text != nullptr ? text : ""))
         return OnError(kErrNoDialog, kErrTextNoDialog);
@@ -95,7 +97,7 @@ const char* CKivColorSrvc::GetErrMsg() {
     return LookupErrMsg();
 }
 
-int CKivColorSrvc::LaunchColorPicker(IColorPickerCb* callback) {
+KIV_CALLS_HOST_OBJECTS int CKivColorSrvc::LaunchColorPicker(IColorPickerCb* callback) {
     // Without a dialog the launch fails, and says so in its result too.
     if (dialog == nullptr) return OnError(kErrNoDialog, kErrTextNoDialog);
     pickerCb = callback;
@@ -105,7 +107,7 @@ int CKivColorSrvc::LaunchColorPicker(IColorPickerCb* callback) {
     return dialog->Show(static_cast<NSimpleColorDlg::IColorDlgCb*>(this));
 }
 
-void CKivColorSrvc::OnSelectColor(const NSimpleColorDlg::uCOLOR& color) {
+KIV_CALLS_HOST_OBJECTS void CKivColorSrvc::OnSelectColor(const NSimpleColorDlg::uCOLOR& color) {
     if (pickerCb == nullptr) return;
     NColorTypes::sRGBCOLOR rgb;
     rgb(color.red, color.green, color.blue);
