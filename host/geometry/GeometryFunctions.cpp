@@ -96,7 +96,10 @@ bool WindowManagerSupports(Display* dpy, Window root, Atom feature) {
     return found;
 }
 
-// The place point again, as an EWMH request that names its gravity.
+// The place point again, as an EWMH request that names its gravity. It
+// carries the size too, the size the shell has now: a manager that reads a
+// request without the size flags as a change of size (fluxbox adds its
+// decoration) leaves the size as it is.
 void MoveByEwmh(Widget shell, int x, int y) {
     if (!XtIsRealized(shell)) return;  // the first map places it by its position
     Display* dpy = XtDisplay(shell);
@@ -108,10 +111,16 @@ void MoveByEwmh(Widget shell, int x, int y) {
     event.xclient.window = XtWindow(shell);
     event.xclient.message_type = moveResize;
     event.xclient.format = 32;
-    const long xGiven = 1L << 8, yGiven = 1L << 9, fromApplication = 1L << 12;
-    event.xclient.data.l[0] = NorthWestGravity | xGiven | yGiven | fromApplication;
+    Dimension width = 0, height = 0;
+    XtVaGetValues(shell, XtNwidth, &width, XtNheight, &height, nullptr);
+    const long xGiven = 1L << 8, yGiven = 1L << 9, widthGiven = 1L << 10, heightGiven = 1L << 11,
+               fromApplication = 1L << 12;
+    event.xclient.data.l[0] =
+        NorthWestGravity | xGiven | yGiven | widthGiven | heightGiven | fromApplication;
     event.xclient.data.l[1] = x;
     event.xclient.data.l[2] = y;
+    event.xclient.data.l[3] = width;
+    event.xclient.data.l[4] = height;
     XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
