@@ -302,6 +302,20 @@ bool WriteDimension(const std::string& app, const std::string& key, const Widget
         return false;
     };
     if (path.back() == '/') return fail("the name ends in a slash, as a directory's does");
+    // The default place is made below the configuration directory or the
+    // home directory, never the home directory itself: a HOME that does not
+    // exist (a system account's, a mistyped one) is left alone.
+    if (path == DefaultXdefaultsPath()) {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        const bool fromConfig = config != nullptr && config[0] == '/';
+        const std::string base = fromConfig ? config : std::getenv("HOME");
+        struct stat info;
+        if (stat(base.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            Warn(std::string(fromConfig ? "XDG_CONFIG_HOME (" : "HOME (") + base +
+                 ") is no directory: the dialog geometry is not saved");
+            return false;
+        }
+    }
     Fd dir;
     std::string name;
     if (!LocateTarget(path, dir, name, why)) return fail(why);

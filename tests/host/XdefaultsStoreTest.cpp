@@ -389,6 +389,20 @@ std::vector<std::string>& Warnings() {
     return warnings;
 }
 
+// A HOME that does not exist is not made by a save.
+TEST(XdefaultsLocation, AMissingHomeIsNotCreated) {
+    kivtest::ScratchDir scratch("kivhome");
+    const std::string home = scratch.Path() + "/nobody";
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", home.c_str(), 1);
+    kivhost::SetXdefaultsPath("");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(kivhost::WriteDimension("vorbenix", "ColorDialog", Geometry(1, 2, 3, 4)));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("is no directory"), std::string::npos);
+    struct stat info;
+    EXPECT_NE(stat(home.c_str(), &info), 0) << "the home directory was made";
+}
+
 // Through the program's sink, which names the program, not on stderr.
 TEST(XdefaultsLocation, ARelativeHomeIsNamedAsSuch) {
     unsetenv("XDG_CONFIG_HOME");
