@@ -8,9 +8,11 @@ set(KIV_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kivcolorsrvc)
 # The package exports the headers only. The plug-in is loaded by path, never
 # linked: a target for it would let target_link_libraries put it in a host's
 # NEEDED entries. Its place is in KIVCOLORSRVC_PLUGIN_DIR and _PLUGIN.
+# No libkivcolorsrvc.so development link either: no correct host links the
+# plug-in, and a wrong -lkivcolorsrvc would then succeed silently (and keep
+# the plug-in from ever being unloaded).
 install(TARGETS kivcolorsrvc
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Development
-          COMPONENT Runtime)
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP COMPONENT Runtime)
 install(TARGETS kiv_headers EXPORT kivcolorsrvcTargets)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kivcolorsrvc
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
@@ -25,6 +27,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/minimal-host ${PROJECT_SOURCE_D
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/man3/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
         COMPONENT Development FILES_MATCHING PATTERN "*.3")
 install(FILES ${PROJECT_SOURCE_DIR}/docs/man7/kivcolorsrvc.7 DESTINATION ${CMAKE_INSTALL_MANDIR}/man7
+        COMPONENT Development)
+# The host guide (the README's host sections) beside the examples.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libkivcolorsrvc-dev
         COMPONENT Development)
 
 set(KIV_PLUGIN_DIR ${CMAKE_INSTALL_LIBDIR})

@@ -68,6 +68,8 @@ c++ -std=c++17 -o "$work/pc_host" "$src/tests/package/consumer/main.cpp" \
     $($PKG_CONFIG --cflags --libs kivcolorsrvc-host)
 plugin="$($PKG_CONFIG --variable=plugindir kivcolorsrvc)/$($PKG_CONFIG --variable=plugin kivcolorsrvc)"
 [ -f "$plugin" ] || { echo "pkg-config names $plugin, which is not installed"; exit 1; }
+[ ! -e "$(dirname "$plugin")/libkivcolorsrvc.so" ] ||
+    { echo "a libkivcolorsrvc.so link is installed: -lkivcolorsrvc would link the plug-in"; exit 1; }
 check_run "$work/pc_host" "$plugin"
 # The host's flags keep the X libraries and nothing after them: a library
 # the program does not use, named after them, is dropped as --as-needed says.
