@@ -44,10 +44,29 @@ int GetXdefaultsWidgetDimension(const char* appName, const char* key, Widget dia
     return 2;
 }
 
+/* What the user sees is the window manager's frame: keep its corner (the
+ * dialog's ancestor among the root's children, plus its X border), not the
+ * shell's own x and y, or the dialog moves by the frame at every run. */
+static void FrameCorner(Widget shell, Position* x, Position* y) {
+    Display* dpy = XtDisplay(shell);
+    Window w = XtWindow(shell), root = None, parent = None, *children = NULL;
+    unsigned count = 0, width = 0, height = 0, border = 0, depth = 0;
+    int fx = 0, fy = 0;
+    while (XQueryTree(dpy, w, &root, &parent, &children, &count) && parent != root) {
+        if (children != NULL) XFree(children);
+        w = parent;
+    }
+    if (children != NULL) XFree(children);
+    XGetGeometry(dpy, w, &root, &fx, &fy, &width, &height, &border, &depth);
+    *x = (Position)(fx + (int)border);
+    *y = (Position)(fy + (int)border);
+}
+
 int SetXdefaultsWidgetDimension(const char* appName, const char* key, Widget dialog) {
     (void)appName, (void)key;
     XtVaGetValues(dialog, XmNx, &g_dialogGeometry.x, XmNy, &g_dialogGeometry.y, XmNwidth,
                   &g_dialogGeometry.width, XmNheight, &g_dialogGeometry.height, NULL);
+    if (XtIsRealized(dialog)) FrameCorner(dialog, &g_dialogGeometry.x, &g_dialogGeometry.y);
     g_dialogGeometry.kept = True;
     return 0;
 }

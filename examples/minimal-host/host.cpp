@@ -70,9 +70,29 @@ extern "C" int GetXdefaultsWidgetDimension(const char*, const char*, Widget dial
     return 2;
 }
 
+// What the user sees is the window manager's frame: keep its corner (the
+// dialog's ancestor among the root's children, plus its X border), not the
+// shell's own x and y, or the dialog moves by the frame at every run.
+static void FrameCorner(Widget shell, Position& x, Position& y) {
+    Display* dpy = XtDisplay(shell);
+    Window w = XtWindow(shell), root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(dpy, w, &root, &parent, &children, &count) && parent != root) {
+        if (children != nullptr) XFree(children);
+        w = parent;
+    }
+    if (children != nullptr) XFree(children);
+    int fx = 0, fy = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(dpy, w, &root, &fx, &fy, &width, &height, &border, &depth);
+    x = static_cast<Position>(fx + static_cast<int>(border));
+    y = static_cast<Position>(fy + static_cast<int>(border));
+}
+
 extern "C" int SetXdefaultsWidgetDimension(const char*, const char*, Widget dialog) {
     XtVaGetValues(dialog, XmNx, &g_dialogGeometry.x, XmNy, &g_dialogGeometry.y, XmNwidth,
                   &g_dialogGeometry.width, XmNheight, &g_dialogGeometry.height, nullptr);
+    if (XtIsRealized(dialog)) FrameCorner(dialog, g_dialogGeometry.x, g_dialogGeometry.y);
     g_dialogGeometry.kept = true;
     return 0;
 }
