@@ -79,14 +79,19 @@ extern "C" int fsync(int fd) {
 
 namespace {
 
+kivhost::WidgetGeometry Geometry() {
+    kivhost::WidgetGeometry d;
+    d.x = 1, d.y = 2, d.width = 3, d.height = 4;
+    d.hasX = d.hasY = d.hasWidth = d.hasHeight = true;
+    return d;
+}
+
 TEST(DefaultsRace, AnEditorsRewriteDuringASaveIsKept) {
     kivtest::ScratchDir scratch("kivrace");
     const std::string file = scratch.Path() + "/Xdefaults";
     std::ofstream(file) << "! before\n" << std::string(200, '!') << "\n";
     kivhost::SetXdefaultsPath(file);
-    kivhost::WidgetGeometry d;
-    d.x = 1, d.y = 2, d.width = 3, d.height = 4;
-    d.hasX = d.hasY = d.hasWidth = d.hasHeight = true;
+    const kivhost::WidgetGeometry d = Geometry();
     g_editPath = file;
     EXPECT_TRUE(kivhost::WriteDimension("vorbenix", "ColorDialog", d));
     EXPECT_TRUE(g_editPath.empty()) << "the shim never ran";
@@ -102,9 +107,7 @@ TEST(DefaultsRace, AnEditorsRenameRightBeforeTheSavesOwnIsKept) {
     const std::string file = scratch.Path() + "/Xdefaults";
     std::ofstream(file) << "! before\n";
     kivhost::SetXdefaultsPath(file);
-    kivhost::WidgetGeometry d;
-    d.x = 1, d.y = 2, d.width = 3, d.height = 4;
-    d.hasX = d.hasY = d.hasWidth = d.hasHeight = true;
+    const kivhost::WidgetGeometry d = Geometry();
     g_renamePath = file;
     EXPECT_TRUE(kivhost::WriteDimension("vorbenix", "ColorDialog", d));
     EXPECT_TRUE(g_renamePath.empty()) << "the shim never ran";
@@ -125,9 +128,7 @@ TEST(DefaultsRace, AnEditorsRenamesDuringSavesAreNeverLost) {
     const std::string file = scratch.Path() + "/Xdefaults";
     std::ofstream(file) << "! edits\n";
     kivhost::SetXdefaultsPath(file);
-    kivhost::WidgetGeometry d;
-    d.x = 1, d.y = 2, d.width = 3, d.height = 4;
-    d.hasX = d.hasY = d.hasWidth = d.hasHeight = true;
+    const kivhost::WidgetGeometry d = Geometry();
     constexpr int kEdits = 1000;
     const pid_t editor = fork();
     ASSERT_GE(editor, 0);
