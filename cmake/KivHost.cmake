@@ -3,8 +3,7 @@
 #   kiv_host_executable(<target>)
 function(kiv_host_executable target)
   set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
-  # --no-as-needed keeps the X libraries in the process even where the host
-  # itself calls none of their functions.
-  target_link_options(${target} PRIVATE -Wl,--no-as-needed)
+  # x_host_libs keeps the X libraries in the process (--no-as-needed for
+  # them alone) even where the host itself calls none of their functions.
   target_link_libraries(${target} PRIVATE kivcolorsrvc::x_host_libs)
 endfunction()

@@ -50,4 +50,8 @@ set_property(TARGET kivcolorsrvc APPEND PROPERTY LINK_DEPENDS ${KIV_SYMBOL_MAP})
 add_library(kiv_x_host_libs INTERFACE)
 add_library(kivcolorsrvc::x_host_libs ALIAS kiv_x_host_libs)
 set_target_properties(kiv_x_host_libs PROPERTIES EXPORT_NAME x_host_libs)
-target_link_libraries(kiv_x_host_libs INTERFACE ${MOTIF_LIBRARIES} X11::Xpm X11::Xt X11::X11)
+# --no-as-needed for these four only: they stay in a host even where it
+# calls none of their functions, and the host's other libraries keep the
+# linker's default.
+target_link_libraries(kiv_x_host_libs INTERFACE "-Wl,--push-state,--no-as-needed" ${MOTIF_LIBRARIES}
+                      X11::Xpm X11::Xt X11::X11 "-Wl,--pop-state")
