@@ -11,6 +11,7 @@
 
 #include <kivcolorsrvc/internal/XmColorBtn.h>
 
+#include "colordlg/ColorBatch.h"
 #include "colordlg/SwatchPixmaps.h"
 #include "common/Digits.h"
 
@@ -108,6 +109,23 @@ int ColorDlg_Initialize() {
 
     // The swatch pixmaps are the module's, kept for the hosts that hold them.
     NColorDlg::KeepSwatches(true);
+    // Where the server gives the pixels, all 32 are asked for together (one
+    // round trip), in the order the swatches are made, unless the swatches
+    // of this setup are kept from an earlier build.
+    const NColorDlg::SwatchTarget target = NColorDlg::SwatchTargetOf(wColorDlg_PaletteForm);
+    NColorDlg::BatchedColor colors[NColorDlg::CColorDlgXmState::kPaletteSize];
+    const bool batched =
+        !target.ComputesPixels() && NColorDlg::KeptSwatch(target, g_colorDlgPalette[0]) == None;
+    if (batched) {
+        for (int j = 0; j < state.buttonCount; ++j) {
+            colors[j].red = static_cast<unsigned short>((g_colorDlgPalette[j].red & 0xFF) * 257);
+            colors[j].green =
+                static_cast<unsigned short>((g_colorDlgPalette[j].green & 0xFF) * 257);
+            colors[j].blue = static_cast<unsigned short>((g_colorDlgPalette[j].blue & 0xFF) * 257);
+        }
+        NColorDlg::AllocateTogether(target.display, target.colormap, colors, state.buttonCount);
+        NColorDlg::SetPreparedColors(colors, state.buttonCount, target.colormap);
+    }
     for (int j = 0; j < state.buttonCount; ++j) {
         CXmColorBtn& button = state.buttons[j];
         button(&state);
@@ -123,6 +141,7 @@ int ColorDlg_Initialize() {
         // A single button's failure is not reported; it stays without a widget.
         button.CreateBtn(wColorDlg_PaletteForm, neighbors, g_colorDlgPalette[j]);
     }
+    if (batched) NColorDlg::ReleasePreparedColors(target.display);
     NColorDlg::KeepSwatches(false);
     // Set apart from the creation, whose argument lists stay as they are.
     ColorDlg_SetToolTips();

@@ -36,7 +36,15 @@ struct SwatchTarget {
     // A visual whose colormap cells are allocated one by one (and so must be
     // given back).
     bool HasWritableColormap() const;
+    // A TrueColor visual whose three 8-bit channels make up the whole depth
+    // (the 24-bit default of every current server): there every server's
+    // AllocColor answers the pixel the masks give for the color's high
+    // bytes, so no request is needed to learn it.
+    bool ComputesPixels() const;
 };
+
+// The shift of a channel mask of exactly 8 contiguous bits, or -1.
+int EightBitShift(unsigned long mask);
 
 // The target of `button`: its screen, depth and colormap, and the visual of
 // the nearest shell that names one (else the screen's default visual).

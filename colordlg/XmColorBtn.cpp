@@ -12,6 +12,7 @@
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
+#include "colordlg/ColorBatch.h"
 #include "colordlg/SwatchPixmaps.h"
 #include "common/Digits.h"
 #include "common/Follow.h"
@@ -74,27 +75,6 @@ void ComponentToHex(short component, char out[5]) {
 
 using NColorDlg::SwatchTarget;
 
-// The shift of a channel mask of exactly 8 contiguous bits, or -1.
-int EightBitShift(unsigned long mask) {
-    if (mask == 0) return -1;
-    int shift = 0;
-    while ((mask & 1) == 0) {
-        mask >>= 1;
-        ++shift;
-    }
-    return mask == 0xFF ? shift : -1;
-}
-
-// A TrueColor visual whose three 8-bit channels make up the whole depth
-// (the 24-bit default of every current server): there every server's
-// AllocColor answers the pixel the masks give for the color's high bytes,
-// so no request is needed to learn it.
-bool ComputesPixels(const SwatchTarget& target) {
-    const Visual* v = target.visual;
-    return v->c_class == TrueColor && target.depth == 24 && EightBitShift(v->red_mask) >= 0 &&
-           EightBitShift(v->green_mask) >= 0 && EightBitShift(v->blue_mask) >= 0;
-}
-
 // libXpm's colour allocator on such a visual: the "#RRRRGGGGBBBB" of the
 // swatch text is parsed in the client (XParseColor reads '#' specs itself)
 // and the pixel composed from the masks. 1: allocated; -1: not a colour.
@@ -102,6 +82,7 @@ int ComposeTrueColorPixel(Display* display, Colormap colormap, char* colorName, 
                           void* closure) {
     if (colorName != nullptr && !XParseColor(display, colormap, colorName, color)) return -1;
     const Visual* v = static_cast<const Visual*>(closure);
+    using NColorDlg::EightBitShift;
     color->pixel = (static_cast<unsigned long>(color->red >> 8) << EightBitShift(v->red_mask)) |
                    (static_cast<unsigned long>(color->green >> 8) << EightBitShift(v->green_mask)) |
                    (static_cast<unsigned long>(color->blue >> 8) << EightBitShift(v->blue_mask));
@@ -126,7 +107,7 @@ int FreeNothing(Display* /*display*/, Colormap /*colormap*/, Pixel* /*pixels*/, 
 int CreateSwatchPixmap(const SwatchTarget& target, char** xpm, Pixmap* swatch, bool& hasCell,
                        unsigned long& cell) {
     const Window root = RootWindowOfScreen(target.screen);
-    if (ComputesPixels(target)) {
+    if (target.ComputesPixels()) {
         XpmAttributes attributes{};
         attributes.valuemask =
             XpmVisual | XpmColormap | XpmDepth | XpmAllocColor | XpmFreeColors | XpmColorClosure;
@@ -146,7 +127,7 @@ int CreateSwatchPixmap(const SwatchTarget& target, char** xpm, Pixmap* swatch, b
     int status = XpmColorFailed;
     for (int attempt = 0; attempt < 2 && status == XpmColorFailed; ++attempt) {
         *swatch = None;
-        if (plain && attempt == 0) {
+        if (plain && attempt == 0 && !NColorDlg::HasPreparedColors()) {
             status = XpmCreatePixmapFromData(target.display, root, xpm, swatch, nullptr, nullptr);
             continue;
         }
@@ -156,6 +137,11 @@ int CreateSwatchPixmap(const SwatchTarget& target, char** xpm, Pixmap* swatch, b
         attributes.colormap = target.colormap;
         attributes.depth = static_cast<unsigned>(target.depth);
         if (target.HasWritableColormap()) attributes.valuemask |= XpmReturnAllocPixels;
+        // The cells the dialog asked for together, at the first attempt.
+        if (attempt == 0 && NColorDlg::HasPreparedColors()) {
+            attributes.valuemask |= XpmAllocColor;
+            attributes.alloc_color = NColorDlg::PreparedPixel;
+        }
         if (attempt == 1) {
             attributes.valuemask |= XpmCloseness;
             attributes.closeness = 65535;

@@ -95,6 +95,13 @@ echo
 check "loading and InitKivPlugin send no X request ($load)" "$([ "$load" -eq 0 ] && echo ok)"
 check "a click's path sends no X request ($click)" "$([ "$click" -eq 0 ] && echo ok)"
 check "no round trip on 24-bit TrueColor ($rt_library)" "$([ "$rt_library" -eq 0 ] && echo ok)"
+# Where the server gives the pixels, all 32 are asked for with one wait.
+for screen in 800x600x8 800x600x16; do
+    stop_xvfb
+    start_xvfb "$screen"
+    rt=$(LD_PRELOAD="$counter" "$bench" library "$plugin" | sed -n 's/.*roundtrips=\([0-9]*\).*/\1/p')
+    check "one round trip on ${screen##*x}-bit ($rt)" "$([ "${rt:-99}" -le 1 ] && echo ok)"
+done
 check "at most the XPM copy's requests ($req_library <= $req_xpm)" \
     "$([ "$req_library" -le "$req_xpm" ] && echo ok)"
 check "at most 1.05 times the XPM copy's instructions ($(ratio "$ir_library" "$ir_xpm"))" \

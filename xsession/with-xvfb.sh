@@ -1,11 +1,12 @@
 # Sourced by shell scripts that need a private X server (the package checks,
 # the first-show benchmark): start_xvfb starts a private Xvfb on a free
-# display (access control on, no TCP) and exports DISPLAY; stop_xvfb stops
-# it by its pid (SIGTERM, then SIGKILL after a bounded wait).
+# display (access control on, no TCP) with one screen (WxHxDEPTH, default
+# 800x600x24) and exports DISPLAY; stop_xvfb stops it by its pid (SIGTERM,
+# then SIGKILL after a bounded wait).
 start_xvfb() {
     xvfb_dir=$(mktemp -d)
     mkfifo "$xvfb_dir/displayfd"
-    Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 800x600x24 3>"$xvfb_dir/displayfd" \
+    Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${1:-800x600x24}" 3>"$xvfb_dir/displayfd" \
         >/dev/null 2>&1 &
     xvfb_pid=$!
     # The server writes its display number once it accepts connections; an

@@ -1,0 +1,38 @@
+// The palette's colour cells asked for together: every AllocColor request
+// is sent at once and their replies read after one wait, so that a first
+// show on a colormap visual (PseudoColor, GrayScale, DirectColor, 15- and
+// 16-bit TrueColor) costs one round trip instead of one per swatch. The
+// requests are those libXpm would make, in the same order, so the cells are
+// the same; libXpm is then told each pixel through its allocator hook.
+#ifndef KIVCOLORSRVC_COLORBATCH_H
+#define KIVCOLORSRVC_COLORBATCH_H
+
+#include <X11/Xlib.h>
+
+namespace NColorDlg {
+
+struct BatchedColor {
+    unsigned short red, green, blue;  // as asked for (16-bit components)
+    unsigned long pixel;              // the cell given, when `allocated`
+    bool allocated;                   // else the request failed (a full colormap)
+    bool used;                        // taken by a swatch
+};
+
+// Asks `colormap` for every colour of `colors` with one wait. A failed
+// request is no X error for the host; its entry stays unallocated.
+void AllocateTogether(Display* display, Colormap colormap, BatchedColor* colors, int count);
+
+// While set, libXpm's allocator hook (PreparedPixel) hands out these cells.
+void SetPreparedColors(BatchedColor* colors, int count, Colormap colormap);
+// Gives back the cells no swatch took, and forgets the table.
+void ReleasePreparedColors(Display* display);
+
+// libXpm's allocator: a prepared cell for the colour if there is one, else
+// XAllocColor as libXpm itself would. 1 allocated, 0 failed, -1 no colour.
+int PreparedPixel(Display* display, Colormap colormap, char* colorName, XColor* color,
+                  void* closure);
+bool HasPreparedColors();
+
+}  // namespace NColorDlg
+
+#endif  // KIVCOLORSRVC_COLORBATCH_H
