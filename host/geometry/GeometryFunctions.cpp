@@ -65,12 +65,17 @@ bool FrameOutline(Display* dpy, Window window, Outline& out) {
 // realized shell that it already manages (the dialog's parent).
 // `border` is the frame window's X border, by which the place point lies
 // inside the outline.
-void Decoration(Widget shell, int& extraWidth, int& extraHeight, int& border) {
+// `known` is the shell's outline when the caller has read it already.
+void Decoration(Widget shell, const Outline* known, int& extraWidth, int& extraHeight,
+                int& border) {
     extraWidth = extraHeight = border = 0;
     while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
     if (shell == nullptr || !XtIsRealized(shell)) return;
     Outline frame;
-    if (!FrameOutline(XtDisplay(shell), XtWindow(shell), frame)) return;
+    if (known != nullptr)
+        frame = *known;
+    else if (!FrameOutline(XtDisplay(shell), XtWindow(shell), frame))
+        return;
     Dimension width = 0, height = 0;
     XtVaGetValues(shell, XtNwidth, &width, XtNheight, &height, nullptr);
     extraWidth = frame.width > width ? frame.width - width : 0;
@@ -78,8 +83,30 @@ void Decoration(Widget shell, int& extraWidth, int& extraHeight, int& border) {
     border = frame.border;
 }
 
+// The two EWMH atoms, interned together once per display: each show would
+// otherwise wait twice for them (a network round trip each on a slow link).
+struct EwmhAtoms {
+    Display* display = nullptr;
+    Atom supported = None;
+    Atom moveResize = None;
+};
+
+const EwmhAtoms& AtomsOf(Display* dpy) {
+    static EwmhAtoms atoms;
+    if (atoms.display != dpy) {
+        char* names[] = {const_cast<char*>("_NET_SUPPORTED"),
+                         const_cast<char*>("_NET_MOVERESIZE_WINDOW")};
+        Atom found[2] = {None, None};
+        XInternAtoms(dpy, names, 2, False, found);
+        atoms.display = dpy;
+        atoms.supported = found[0];
+        atoms.moveResize = found[1];
+    }
+    return atoms;
+}
+
 bool WindowManagerSupports(Display* dpy, Window root, Atom feature) {
-    Atom supported = XInternAtom(dpy, "_NET_SUPPORTED", False);
+    const Atom supported = AtomsOf(dpy).supported;
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -104,7 +131,7 @@ void MoveByEwmh(Widget shell, int x, int y) {
     if (!XtIsRealized(shell)) return;  // the first map places it by its position
     Display* dpy = XtDisplay(shell);
     const Window root = RootWindowOfScreen(XtScreen(shell));
-    const Atom moveResize = XInternAtom(dpy, "_NET_MOVERESIZE_WINDOW", False);
+    const Atom moveResize = AtomsOf(dpy).moveResize;
     if (!WindowManagerSupports(dpy, root, moveResize)) return;
     XEvent event = {};
     event.xclient.type = ClientMessage;
@@ -126,10 +153,10 @@ void MoveByEwmh(Widget shell, int x, int y) {
 
 // Whatever the file says (a larger monitor, hand-edited numbers beyond 16
 // bits), the dialog comes back whole on this screen, frame included.
-void ClampToScreen(Widget widget, kivhost::WidgetGeometry& d) {
+void ClampToScreen(Widget widget, const Outline* parentFrame, kivhost::WidgetGeometry& d) {
     Screen* screen = XtScreen(widget);
     int extraWidth = 0, extraHeight = 0, border = 0;
-    Decoration(XtParent(widget), extraWidth, extraHeight, border);
+    Decoration(XtParent(widget), parentFrame, extraWidth, extraHeight, border);
     const int screenWidth = WidthOfScreen(screen), screenHeight = HeightOfScreen(screen);
     Dimension width = 0, height = 0;
     XtVaGetValues(widget, XtNwidth, &width, XtNheight, &height, nullptr);
@@ -165,18 +192,20 @@ extern "C" int GetXdefaultsWidgetDimension(const char* appName, const char* key,
     if (appName == nullptr || key == nullptr || widget == nullptr) return -1;
     kivhost::WidgetGeometry d = kivhost::ReadDimension(appName, key);
     Widget parent = XtParent(widget);
-    if (!d.hasX && !d.hasY && parent != nullptr && XtIsRealized(parent)) {
+    // The parent's frame, read once: it places a first open and measures
+    // the manager's decoration for the clamp.
+    Outline parentFrame;
+    const bool haveParentFrame = parent != nullptr && XtIsRealized(parent) &&
+                                 FrameOutline(XtDisplay(parent), XtWindow(parent), parentFrame);
+    if (!d.hasX && !d.hasY && haveParentFrame) {
         // Nothing kept yet: the first time, the dialog goes beside its parent
         // window rather than over it.
-        Outline frame;
-        if (FrameOutline(XtDisplay(parent), XtWindow(parent), frame)) {
-            d.x = frame.x + frame.width + 16 + frame.border;
-            d.y = frame.PlaceY();
-            d.hasX = d.hasY = true;
-        }
+        d.x = parentFrame.x + parentFrame.width + 16 + parentFrame.border;
+        d.y = parentFrame.PlaceY();
+        d.hasX = d.hasY = true;
     }
     if (XtIsShell(widget)) KeepNaturalSizeAsMinimum(widget, d);
-    ClampToScreen(widget, d);
+    ClampToScreen(widget, haveParentFrame && XtIsShell(parent) ? &parentFrame : nullptr, d);
     Arg args[4];
     Cardinal n = 0;
     if (d.hasX) XtSetArg(args[n], XtNx, static_cast<Position>(d.x)), ++n;
