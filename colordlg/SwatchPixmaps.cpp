@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <Xm/Xm.h>
 
+#include "colordlg/ColorDlgModule.h"
 #include "common/Follow.h"
 
 namespace NColorDlg {
@@ -51,8 +52,11 @@ bool KeepsOn(Display* display) {
     return false;
 }
 
+// Whichever follow of the closing display is told first (the keeper's may
+// predate a dialog built there again), the dialog on it ends before its
+// pixmaps go, so that its buttons never free a kept pixmap themselves.
 void OnDisplayClosing(void* /*owner*/, NKivFollow::Ending /*ending*/, Display* display) {
-    FreeKeptSwatches(display);
+    ColorDlg_EndDialog(End::kDisplayClosing, display);
 }
 
 // Motif's label noted the pixmap in its cache; the entry goes first.

@@ -224,6 +224,23 @@ TEST_F(HostEnds, ClosingOneOfTwoDisplaysEndsOnlyWhatIsKeptThere) {
     EXPECT_EQ(kivtest::LivePixmaps(b.Host().dpy, onB), 0);
 }
 
+// A dialog ended and built again on the same display, whose swatches the
+// library kept in between, then that display closed: each pixmap is freed
+// once, after the buttons that showed it are gone.
+TEST_F(HostEnds, ADialogBuiltAgainOnADisplayThatThenCloses) {
+    ClosingHost closing;
+    ASSERT_NE(closing.dpy, nullptr);
+    Widget first = NewParent(closing.dpy, closing.input);
+    ASSERT_TRUE(Launch(first, closing.input));
+    XtDestroyWidget(first);
+    closing.input.Settle(20);
+    ASSERT_TRUE(Launch(NewParent(closing.dpy, closing.input), closing.input));
+    ASSERT_TRUE(Pick(6, closing.input));
+    closing.Close();  // Xlib's default handler ends the process on any error
+    EXPECT_TRUE(WidgetsForgotten());
+    ASSERT_TRUE(plugin.Unload());
+}
+
 // Closing a display and opening one again, as a host that reconnects does,
 // while the dialog has moved on to another display; glibc hands the freed
 // Display's memory out again, so the new display mostly has the old one's
