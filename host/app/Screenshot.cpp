@@ -3,15 +3,11 @@
 
 #include <string>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <X11/Xutil.h>
 
 #include "host/files/DirectoryFiles.h"
@@ -79,36 +75,16 @@ bool Encode(std::string& out, XImage* image, png_byte* row) {
 // renamed over it: only a regular file (or nothing) is replaced, a link is
 // followed only where this user or root controls it and its directory, and
 // nothing is ever removed but the program's own temporary.
-bool WriteSafely(const std::string& path, const std::string& content, std::string& why,
-                 int linksLeft = 8) {
-    const std::size_t slash = path.rfind('/');
-    const std::string dirPath =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+bool WriteSafely(const std::string& path, const std::string& content, std::string& why) {
+    Fd dir;
+    std::string name;
+    if (!LocateFile(path, false, dir, name, why)) return false;
     if (name.empty() || name == "." || name == "..") {
         why = "not a file name";
         return false;
     }
-    const Fd dir(OpenDirectory(dirPath, false, why));
-    if (dir.fd < 0) return false;
     struct stat there;
     const bool exists = fstatat(dir.fd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
-    if (exists && S_ISLNK(there.st_mode)) {
-        if (linksLeft == 0) {
-            why = std::strerror(ELOOP);
-            return false;
-        }
-        if (!MayFollowLink(dir.fd, name, why)) return false;
-        char target[4096];
-        const ssize_t length = readlinkat(dir.fd, name.c_str(), target, sizeof target - 1);
-        if (length <= 0) {
-            why = std::strerror(length < 0 ? errno : ENOENT);
-            return false;
-        }
-        std::string to(target, static_cast<std::size_t>(length));
-        if (to[0] != '/') to = dirPath + "/" + to;
-        return WriteSafely(to, content, why, linksLeft - 1);
-    }
     if (exists && !S_ISREG(there.st_mode)) {
         why = "not a regular file";
         return false;

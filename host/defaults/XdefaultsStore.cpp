@@ -34,7 +34,6 @@ constexpr int kMaxIncludeDepth = 8;
 constexpr std::size_t kMaxTotalRead = 8u << 20;
 constexpr int kLockWaitMs = 3000;
 constexpr int kSaveAttempts = 5;
-constexpr int kMaxLinks = 8;
 
 std::string g_path;
 WarningSink g_sink = nullptr;
@@ -51,17 +50,6 @@ void Warn(const std::string& what) {
 void WarnAboutFile(const std::string& what, const std::string& path, const std::string& why) {
     static std::set<std::string> told;
     if (told.insert(path + '\0' + why).second) Warn(what + " " + path + ": " + why);
-}
-
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Reads a file by path, never blocking on a FIFO or device. `exists`
@@ -177,36 +165,6 @@ std::string NoPathReason() {
     return "neither XDG_CONFIG_HOME nor HOME is set: the dialog geometry is not saved";
 }
 
-// The directory and name of the file a save replaces: `path`, or where
-// the links that may be followed from it lead. The directory is opened
-// once; everything after is relative to it.
-bool LocateTarget(std::string path, Fd& dir, std::string& name, std::string& why) {
-    for (int links = 0; links <= kMaxLinks; ++links) {
-        dir.Reset(OpenDirectory(DirectoryOf(path), links == 0, why));
-        if (dir.fd < 0) return false;
-        name = BaseName(path);
-        struct stat info;
-        if (fstatat(dir.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISLNK(info.st_mode))
-            return true;
-        if (!MayFollowLink(dir.fd, name, why)) return false;
-        char target[4096];
-        const ssize_t n = readlinkat(dir.fd, name.c_str(), target, sizeof target - 1);
-        if (n <= 0) {
-            why = "cannot follow its symbolic link: " + Reason(errno);
-            return false;
-        }
-        const std::string to(target, static_cast<std::size_t>(n));
-        path = to[0] == '/' ? to : DirectoryOf(path) + "/" + to;
-        if (path.back() == '/') {
-            why = "its symbolic link names a directory";
-            return false;
-        }
-    }
-    why = "too many symbolic links";
-    return false;
-}
-
 // Under the lock: read, edit, replace, again if the file changed between.
 bool SaveLocked(int dir, const std::string& name, const std::string& app, const std::string& key,
                 const WidgetGeometry& d, std::string& why) {
@@ -318,7 +276,7 @@ bool WriteDimension(const std::string& app, const std::string& key, const Widget
     }
     Fd dir;
     std::string name;
-    if (!LocateTarget(path, dir, name, why)) return fail(why);
+    if (!LocateFile(path, true, dir, name, why)) return fail(why);
     // Hosts quitting at once take turns: each re-reads the file under the
     // lock, so that neither loses what the other wrote. A directory that
     // cannot be listed cannot be locked; the save there goes unlocked.

@@ -120,6 +120,18 @@ void PushComponents(const std::string& path, std::deque<std::string>& parts) {
     parts.insert(parts.begin(), found.begin(), found.end());
 }
 
+// The target of the symbolic link `name` in `dir`.
+bool ReadLink(int dir, const std::string& name, std::string& target, std::string& why) {
+    char buffer[4096];
+    const ssize_t length = readlinkat(dir, name.c_str(), buffer, sizeof buffer - 1);
+    if (length <= 0) {
+        why = "cannot follow its symbolic link: " + Reason(length < 0 ? errno : ENOENT);
+        return false;
+    }
+    target.assign(buffer, static_cast<std::size_t>(length));
+    return true;
+}
+
 // The most symbolic links one walk follows, as the kernel's own bound.
 constexpr int kMaxLinksOnTheWay = 40;
 
@@ -155,13 +167,8 @@ int OpenDirectory(const std::string& path, bool create, std::string& why) {
                     why = "the directory " + part + " on the way: " + refusal;
                     return -1;
                 }
-                char target[4096];
-                const ssize_t length = readlinkat(at.fd, part.c_str(), target, sizeof target - 1);
-                if (length <= 0) {
-                    why = Reason(length < 0 ? errno : ENOENT);
-                    return -1;
-                }
-                const std::string to(target, static_cast<std::size_t>(length));
+                std::string to;
+                if (!ReadLink(at.fd, part, to, why)) return -1;
                 if (to[0] == '/') {
                     const int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
                     if (root < 0) {
@@ -235,6 +242,39 @@ bool ReadRegularFile(int fd, off_t limit, std::string& content, struct stat& inf
 
 int OpenInDirectory(int dir, const std::string& name) {
     return openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool LocateFile(std::string path, bool create, Fd& dir, std::string& name, std::string& why) {
+    constexpr int kMaxLinks = 8;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        dir.Reset(OpenDirectory(DirectoryOf(path), create && links == 0, why));
+        if (dir.fd < 0) return false;
+        name = BaseName(path);
+        struct stat info;
+        if (fstatat(dir.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(info.st_mode))
+            return true;
+        std::string to;
+        if (!MayFollowLink(dir.fd, name, why) || !ReadLink(dir.fd, name, to, why)) return false;
+        path = to[0] == '/' ? to : DirectoryOf(path) + "/" + to;
+        if (path.back() == '/') {
+            why = "its symbolic link names a directory";
+            return false;
+        }
+    }
+    why = "too many symbolic links";
+    return false;
 }
 
 bool MayFollowLink(int dir, const std::string& name, std::string& why) {

@@ -40,6 +40,17 @@ bool ReadRegularFile(int fd, off_t limit, std::string& content, struct stat& inf
 // without blocking. -1 with errno set when it cannot (ELOOP for a link).
 int OpenInDirectory(int dir, const std::string& name);
 
+// The directory part of `path` ("." for a bare name) and its last component.
+std::string DirectoryOf(const std::string& path);
+std::string BaseName(const std::string& path);
+
+// Opens the directory of the file `path` names (with `create`, making the
+// missing directories as OpenDirectory does), following a symbolic link at
+// the file's name only where MayFollowLink allows, up to 8 of them. Then
+// `dir` holds the directory and `name` the file's name in it (which may
+// not exist). False with `why` otherwise.
+bool LocateFile(std::string path, bool create, Fd& dir, std::string& name, std::string& why);
+
 // Whether a symbolic link `name` in `dir` may be followed by this process:
 // the link and the directory both belong to the running user or to root
 // (the rule of Linux's protected symlinks, for every directory).
