@@ -12,6 +12,7 @@
 #include <kivcolorsrvc/internal/XmColorBtn.h>
 
 #include "colordlg/ColorBatch.h"
+#include "colordlg/PaletteMath.h"
 #include "colordlg/SwatchPixmaps.h"
 #include "common/Digits.h"
 
@@ -118,10 +119,9 @@ int ColorDlg_Initialize() {
         !target.ComputesPixels() && NColorDlg::KeptSwatch(target, g_colorDlgPalette[0]) == None;
     if (batched) {
         for (int j = 0; j < state.buttonCount; ++j) {
-            colors[j].red = static_cast<unsigned short>((g_colorDlgPalette[j].red & 0xFF) * 257);
-            colors[j].green =
-                static_cast<unsigned short>((g_colorDlgPalette[j].green & 0xFF) * 257);
-            colors[j].blue = static_cast<unsigned short>((g_colorDlgPalette[j].blue & 0xFF) * 257);
+            colors[j].red = NColorDlg::XChannel(g_colorDlgPalette[j].red);
+            colors[j].green = NColorDlg::XChannel(g_colorDlgPalette[j].green);
+            colors[j].blue = NColorDlg::XChannel(g_colorDlgPalette[j].blue);
         }
         NColorDlg::AllocateTogether(target.display, target.colormap, colors, state.buttonCount);
         NColorDlg::SetPreparedColors(colors, state.buttonCount, target.colormap);

@@ -15,6 +15,12 @@ int NearestPaletteIndex(const NColorTypes::sRGBCOLOR& color);
 // 0 (white, the greys, black) and wraps from the last entry to index 1.
 int NextPaletteIndex(int index);
 
+// The X color channel an 8-bit component scales to: the low 16 bits of
+// component * 257, as a swatch's XPM text spells it.
+inline unsigned short XChannel(short component) {
+    return static_cast<unsigned short>(static_cast<int>(component) * 257);
+}
+
 }  // namespace NColorDlg
 
 #endif  // KIVCOLORSRVC_PALETTEMATH_H

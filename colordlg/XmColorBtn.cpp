@@ -13,6 +13,7 @@
 #include <Xm/Xm.h>
 
 #include "colordlg/ColorBatch.h"
+#include "colordlg/PaletteMath.h"
 #include "colordlg/SwatchPixmaps.h"
 #include "common/Digits.h"
 #include "common/Follow.h"
@@ -64,13 +65,10 @@ void AddAttachment(Arg* args, Cardinal& n, Widget parent, Widget neighbor, Strin
     }
 }
 
-// The last four upper-case hex digits of component * 257, that is the low
-// 16 bits, which scales an 8-bit intensity to an X color channel. Written
+// The four upper-case hex digits of the component's X channel. Written
 // digit by digit: the dialog's first show makes 96 of these.
 void ComponentToHex(short component, char out[5]) {
-    const std::uint32_t low16 =
-        static_cast<std::uint32_t>(static_cast<std::int32_t>(component) * 257) & 0xFFFFu;
-    *NKivText::AppendHex(out, low16, 4) = '\0';
+    *NKivText::AppendHex(out, NColorDlg::XChannel(component), 4) = '\0';
 }
 
 using NColorDlg::SwatchTarget;
