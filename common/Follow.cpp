@@ -56,6 +56,13 @@ bool Watch(Display* display) {
     return true;
 }
 
+// Whether anything is followed on `display`.
+bool IsWatched(Display* display) {
+    for (Follow* f = g_follows; f != nullptr; f = f->next)
+        if (f->display == display) return true;
+    return false;
+}
+
 // A display nobody follows any more is let go; one that is closing was let
 // go already (its hook object and callback list go with it).
 void ReleaseIfUnfollowed(Display* display) {
@@ -156,12 +163,6 @@ void Unfollow(void* owner) {
 
 void UnfollowDisplay(void* owner, Display* display) {
     if (display != nullptr) RemoveWhere(owner, display);
-}
-
-bool IsWatched(Display* display) {
-    for (Follow* f = g_follows; f != nullptr; f = f->next)
-        if (f->display == display) return true;
-    return false;
 }
 
 void UnfollowAll() {

@@ -39,9 +39,6 @@ bool FollowDisplay(void* owner, Display* display, EndFn fn);
 void Unfollow(void* owner);
 void UnfollowDisplay(void* owner, Display* display);
 
-// Whether anything is followed on `display`.
-bool IsWatched(Display* display);
-
 // Ends every follow and watch: when the library leaves the process, none of
 // its callbacks may stay on a host's widget or display.
 void UnfollowAll();

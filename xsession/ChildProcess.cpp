@@ -69,24 +69,25 @@ bool ChildProcess::Signal(int signal) {
     return kill(pid_, signal) == 0;
 }
 
-void ChildProcess::Reap(int& status) {
-    int raw = 0;
-    while (waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
-    }
+void ChildProcess::Forget(int raw, int& status) {
     status = ShellStatus(raw);
     if (pidfd_ >= 0) close(pidfd_);
     pidfd_ = -1;
     pid_ = -1;
 }
 
+void ChildProcess::Reap(int& status) {
+    int raw = 0;
+    while (waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
+    }
+    Forget(raw, status);
+}
+
 bool ChildProcess::Exited(int& status) {
     if (!Started()) return false;
     int raw = 0;
     if (waitpid(pid_, &raw, WNOHANG) != pid_) return false;
-    status = ShellStatus(raw);
-    if (pidfd_ >= 0) close(pidfd_);
-    pidfd_ = -1;
-    pid_ = -1;
+    Forget(raw, status);
     return true;
 }
 

@@ -60,6 +60,8 @@ class ChildProcess {
 
   private:
     void Reap(int& status);
+    // The child is reaped with wait status `raw`: its status, and no child.
+    void Forget(int raw, int& status);
 
     pid_t pid_ = -1;
     int pidfd_ = -1;
