@@ -14,6 +14,9 @@ set(KIV_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kivcolorsrvc)
 install(TARGETS kivcolorsrvc
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP COMPONENT Runtime)
 install(TARGETS kiv_headers EXPORT kivcolorsrvcTargets)
+# The C face is a real library, linked by the hosts that use it.
+install(TARGETS kivpicker EXPORT kivcolorsrvcTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kivcolorsrvc
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
 install(EXPORT kivcolorsrvcTargets NAMESPACE kivcolorsrvc:: DESTINATION ${KIV_CONFIG_DIR}
@@ -22,7 +25,8 @@ install(EXPORT kivcolorsrvcTargets NAMESPACE kivcolorsrvc:: DESTINATION ${KIV_CO
 # What a host developer reads: the example hosts and the section 3 pages.
 set(KIV_EXAMPLES_DIR ${CMAKE_INSTALL_DATADIR}/doc/libkivcolorsrvc-dev/examples
     CACHE STRING "where the example hosts are installed")
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/minimal-host ${PROJECT_SOURCE_DIR}/examples/c-host
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/minimal-host
+                  ${PROJECT_SOURCE_DIR}/examples/minimal-host-c
         DESTINATION ${KIV_EXAMPLES_DIR} COMPONENT Development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/man3/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
         COMPONENT Development FILES_MATCHING PATTERN "*.3")
@@ -55,11 +59,12 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/KivHost.cmake ${PROJECT_BINARY_DIR}/K
                COPYONLY)
 
 # pkg-config: kivcolorsrvc.pc for the headers and the plug-in directory,
-# kivcolorsrvc-host.pc for what a host links. They are written when they are
+# kivcolorsrvc-host.pc for what a host links, kivpicker.pc for the C face
+# and everything a host of it links. They are written when they are
 # installed, with the prefix installed to (cmake --install --prefix too), so
 # that every path they print is clean and absolute: /usr/include, not a
 # path through pkgconfig/../../..
-foreach(pc kivcolorsrvc kivcolorsrvc-host)
+foreach(pc kivcolorsrvc kivcolorsrvc-host kivpicker)
   install(CODE "
     set(KIV_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
     set(CMAKE_INSTALL_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")

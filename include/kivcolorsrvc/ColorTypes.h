@@ -6,7 +6,7 @@
 
 #ifndef __cplusplus
 #error \
-    "<kivcolorsrvc/ColorTypes.h> is a C++ header; a C program may include <kivcolorsrvc/ProjectVersion.h> and <kivcolorsrvc/XdefaultsDimension.h>"
+    "<kivcolorsrvc/ColorTypes.h> is a C++ header; a C program may include <kivcolorsrvc/kivpicker.h> (the C face), kivcolorsrvc_c.h, ProjectVersion.h and XdefaultsDimension.h"
 #endif
 
 #include <cstddef>

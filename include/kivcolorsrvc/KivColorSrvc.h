@@ -5,7 +5,7 @@
 
 #ifndef __cplusplus
 #error \
-    "<kivcolorsrvc/KivColorSrvc.h> is a C++ header; a C program may include <kivcolorsrvc/ProjectVersion.h> and <kivcolorsrvc/XdefaultsDimension.h>"
+    "<kivcolorsrvc/KivColorSrvc.h> is a C++ header; a C program may include <kivcolorsrvc/kivpicker.h> (the C face), kivcolorsrvc_c.h, ProjectVersion.h and XdefaultsDimension.h"
 #endif
 
 #include <kivcolorsrvc/ColorTypes.h>

@@ -45,6 +45,14 @@ extern "C" {
 #define KIV_SYMBOL_COLORDLG_GET_LAST_ERROR_MSG "_Z24ColorDlg_GetLastErrorMsgv"
 /* int ColorDlg_GetLastError(void) */
 #define KIV_SYMBOL_COLORDLG_GET_LAST_ERROR "_Z21ColorDlg_GetLastErrorv"
+/* void ColorDlg_HideDialog(void) */
+#define KIV_SYMBOL_COLORDLG_HIDE_DIALOG "_Z19ColorDlg_HideDialogv"
+/* int ColorDlg_GetColorPixmap(KivRgbColor*, unsigned long*): the C++
+ * references are passed as pointers */
+#define KIV_SYMBOL_COLORDLG_GET_COLOR_PIXMAP \
+    "_Z23ColorDlg_GetColorPixmapRN11NColorTypes9sRGBCOLORERm"
+/* void ColorDlg_GetNextColor(KivRgbColor*, unsigned long*) */
+#define KIV_SYMBOL_COLORDLG_GET_NEXT_COLOR "_Z21ColorDlg_GetNextColorRN11NColorTypes9sRGBCOLORERm"
 
 /* The entry points' types, for what dlsym returns. */
 typedef int (*KivInitKivPluginFn)(const char* text, void* data, void* host);
@@ -59,6 +67,10 @@ typedef struct KivRgbColor {
     short green;
     short blue;
 } KivRgbColor;
+
+typedef void (*KivHideDialogFn)(void);
+typedef int (*KivGetColorPixmapFn)(KivRgbColor* color, unsigned long* pixmap);
+typedef void (*KivGetNextColorFn)(KivRgbColor* color, unsigned long* pixmap);
 
 /*----- the plug-in host (IKivPluginHost): InitKivPlugin's third argument */
 typedef struct KivPluginHost KivPluginHost;

@@ -10,7 +10,7 @@ cxx=$2
 cc=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-c_clean="Export.h ProjectVersion.h XdefaultsDimension.h kivcolorsrvc_c.h"
+c_clean="Export.h ProjectVersion.h XdefaultsDimension.h kivcolorsrvc_c.h kivpicker.h"
 failed=0
 for header in "$inc"/kivcolorsrvc/*.h "$inc"/kivcolorsrvc/internal/*.h; do
     name=${header#"$inc"/kivcolorsrvc/}

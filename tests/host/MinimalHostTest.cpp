@@ -49,9 +49,54 @@ TEST_P(MinimalHost, ItsMenuOpensThePickerAndAPickShowsTheColour) {
     EXPECT_EQ(host.Err(), "");
 }
 
+// The C face's plain functions behind the C example's Tools > Next Color:
+// nothing before the first show (the dialog has no swatches yet), then the
+// palette's cycle, each one a swatch the dialog shows.
+TEST(MinimalHostC, NextColorWaitsForTheFirstShowThenFollowsThePalette) {
+    kivtest::DemoSession session;
+    std::string error;
+    ASSERT_TRUE(session.Start("1024x600x24", error)) << error;
+    kivtest::DemoDriver& host = *session.demo;
+    ASSERT_TRUE(host.StartProgram({KIV_C_EXAMPLE_PATH}));
+    Window main = None, dialog = None;
+    ASSERT_TRUE(host.AwaitClient("minimal-host-c", main)) << host.Err();
+    host.PointerAt(main, 100, 80);
+    ASSERT_TRUE(host.AwaitReadyForInput(main));
+
+    host.Key(XK_n, XK_Control_L);
+    ASSERT_TRUE(host.WaitFor("the refusal", [&] {
+        return host.Err() == "minimal-host-c: The color dialog has not been shown yet.\n";
+    })) << host.Err();
+
+    host.Key(XK_p, XK_Control_L);
+    ASSERT_TRUE(host.AwaitClient("Color Selection", dialog)) << host.Err();
+    host.PointerAt(main, 100, 80);
+    const auto nextCount = [&] {
+        const std::string out = host.Out();
+        std::size_t count = 0;
+        for (auto at = out.find("next "); at != std::string::npos; at = out.find("next ", at + 1))
+            ++count;
+        return count;
+    };
+    host.Key(XK_n, XK_Control_L);
+    ASSERT_TRUE(host.WaitFor("a colour", [&] { return nextCount() == 1; })) << host.Out();
+    host.Key(XK_n, XK_Control_L);
+    ASSERT_TRUE(host.WaitFor("another", [&] { return nextCount() == 2; })) << host.Out();
+    const std::string out = host.Out();
+    const auto first = out.find("next "), second = out.find("next ", first + 1);
+    EXPECT_NE(out.substr(first, out.find('\n', first) - first),
+              out.substr(second, out.find('\n', second) - second))
+        << "the cycle moves on: " << out;
+
+    host.Key(XK_q, XK_Control_L);
+    int status = -1;
+    ASSERT_TRUE(host.AwaitExit(status)) << host.Err();
+    EXPECT_EQ(status, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, MinimalHost,
                          testing::Values(Example{"minimal-host", KIV_EXAMPLE_PATH},
-                                         Example{"c-host", KIV_C_EXAMPLE_PATH}),
+                                         Example{"minimal-host-c", KIV_C_EXAMPLE_PATH}),
                          [](const testing::TestParamInfo<Example>& param) {
                              return std::string(param.index == 0 ? "Cxx" : "C");
                          });

@@ -33,6 +33,18 @@ cmake -S "$src/tests/package/consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$pr
     >/dev/null
 cmake --build "$work/cmake" >/dev/null
 check_run "$work/cmake/consumer_host" "$(cat "$work/cmake/plugin-path")"
+# The C face's host: the same pick, the nearest and the next colour.
+expected_c="before the first show -122: The color dialog has not been shown yet.
+picked 255 128 128
+nearest 255 128 128
+next"
+check_run_c() {
+    got=$("$@" 2>&1) || { echo "$1 failed: $got"; exit 1; }
+    [ "$got" = "$expected_c" ] || { echo "$1 printed: $got"; exit 1; }
+    ! readelf -d "$1" | grep -q 'NEEDED.*libstdc++' ||
+        { echo "$1 needs libstdc++: the C face is not plain C to its hosts"; exit 1; }
+}
+check_run_c "$work/cmake/consumer_picker" "$(cat "$work/cmake/plugin-path")"
 
 # The package's variables, then no target for the plug-in.
 if grep -rqs "kivcolorsrvc::kivcolorsrvc" "$prefix"/lib*/cmake "$prefix"/lib/*/cmake; then
@@ -71,6 +83,11 @@ plugin="$($PKG_CONFIG --variable=plugindir kivcolorsrvc)/$($PKG_CONFIG --variabl
 [ ! -e "$(dirname "$plugin")/libkivcolorsrvc.so" ] ||
     { echo "a libkivcolorsrvc.so link is installed: -lkivcolorsrvc would link the plug-in"; exit 1; }
 check_run "$work/pc_host" "$plugin"
+# The C face with the C compiler: kivpicker gives everything.
+# shellcheck disable=SC2046
+cc -std=c99 -o "$work/pc_picker" "$src/tests/package/consumer/picker.c" \
+    $($PKG_CONFIG --cflags --libs kivpicker)
+check_run_c "$work/pc_picker" "$plugin"
 # The host's flags keep the X libraries and nothing after them: a library
 # the program does not use, named after them, is dropped as --as-needed says.
 # shellcheck disable=SC2046
@@ -99,10 +116,14 @@ for built in "$work/example-cmake/minimal-host" "$work/example/minimal-host"; do
         { echo "$built links the plug-in"; exit 1; }
 done
 
-# The installed C host, with its Makefile: C programs reach the picker.
-c_example=$(find "$prefix/share/doc" -type d -path '*/examples/c-host')
+# The installed C host, with CMake and with its Makefile: C programs reach
+# the picker through the C face.
+c_example=$(find "$prefix/share/doc" -type d -path '*/examples/minimal-host-c')
 [ -f "$c_example/host.c" ] || { echo "the C example host is not installed"; exit 1; }
 cp -r "$c_example" "$work/c-example"
+cmake -S "$work/c-example" -B "$work/c-example-cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/c-example-cmake" >/dev/null ||
+    { echo "the installed C example does not build with CMake"; exit 1; }
 make -s -C "$work/c-example" PKG_CONFIG="$PKG_CONFIG" >/dev/null ||
     { echo "the installed C example does not build with its Makefile"; exit 1; }
 

@@ -9,3 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 "$src/tests/package/build-hosts.sh" "$work/prefix" "$src" "$work" "$build" "$src"
+# The installed pages' examples and synopses against the installed headers
+# and C face.
+"$src/tests/package/check-man-examples.sh" "$work/prefix/share/man" "$work/prefix/include" \
+    c++ cc "$(find "$work/prefix" -name libkivpicker.a)"

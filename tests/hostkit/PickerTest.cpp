@@ -1,0 +1,143 @@
+// The C face: what it refuses to open, and a picker's whole life under a
+// real shell (show, a click, the queries, hide, close), each case in a
+// process of its own so that every open is the plug-in's first load.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <string>
+#include <vector>
+
+#include <Xm/PushB.h>
+#include <Xm/Xm.h>
+
+#include <kivcolorsrvc/kivpicker.h>
+
+#include "XTestApp.h"
+
+namespace {
+
+struct Picks {
+    Widget parent = nullptr;
+    std::vector<std::string> colors;
+};
+
+Widget ParentOf(void* data) {
+    return static_cast<Picks*>(data)->parent;
+}
+
+void RecordPick(void* data, const KivRgbColor* c) {
+    static_cast<Picks*>(data)->colors.push_back(
+        std::to_string(c->red) + " " + std::to_string(c->green) + " " + std::to_string(c->blue));
+}
+
+bool PluginLoaded() {
+    void* handle = dlopen(KIV_PLUGIN_PATH, RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr) dlclose(handle);
+    return handle != nullptr;
+}
+
+struct Refusal {
+    const char* what;
+    const char* plugin;
+    bool withHost;
+    const char* errorPart;
+};
+
+TEST(KivPicker, OpenRefusesWhatItCannotLoadAndSaysWhy) {
+    Picks picks;
+    const KivPickerHost host = {"test", ParentOf, RecordPick, &picks};
+    const Refusal refusals[] = {
+        {"a missing file", "/nonexistent/libkivcolorsrvc.so.1", true, "No such file"},
+        {"a library that is not the plug-in", "libm.so.6", true, "InitKivPlugin"},
+        {"no host", KIV_PLUGIN_PATH, false, "No KivPickerHost"},
+    };
+    for (const Refusal& refusal : refusals) {
+        char error[KIV_PICKER_ERROR_SIZE] = "unchanged";
+        EXPECT_EQ(KivPickerOpen(refusal.plugin, refusal.withHost ? &host : nullptr, error), nullptr)
+            << refusal.what;
+        EXPECT_NE(std::string(error).find(refusal.errorPart), std::string::npos)
+            << refusal.what << ": " << error;
+        EXPECT_EQ(KivPickerOpen(refusal.plugin, refusal.withHost ? &host : nullptr, nullptr),
+                  nullptr)
+            << refusal.what << ", no buffer";
+    }
+    EXPECT_FALSE(PluginLoaded()) << "a refused open leaves the plug-in unloaded";
+    KivPickerClose(nullptr);
+}
+
+TEST(KivPicker, ShowsTheDialogPassesPicksOnAndAnswersTheQueries) {
+    kivtest::XTestApp& x = kivtest::XTestApp::Get();
+    Picks picks;
+    picks.parent = x.TopLevel();
+    const KivPickerHost host = {"test", ParentOf, RecordPick, &picks};
+    char error[KIV_PICKER_ERROR_SIZE];
+    KivPicker* picker = KivPickerOpen(KIV_PLUGIN_PATH, &host, error);
+    ASSERT_NE(picker, nullptr) << error;
+    EXPECT_STREQ(error, "");
+    EXPECT_EQ(KivPickerErrorCode(picker), 0);
+    EXPECT_STREQ(KivPickerErrorText(picker), "");
+
+    // Before the first show there are no swatches: nothing is written.
+    KivRgbColor color = {250, 120, 130};
+    Pixmap swatch = None;
+    EXPECT_EQ(KivPickerNearestColor(picker, &color, &swatch), KIV_COLORDLG_ERR_NO_BUTTONS);
+    EXPECT_EQ(KivPickerNextColor(picker, &color, &swatch), KIV_COLORDLG_ERR_NO_BUTTONS);
+    EXPECT_EQ(color.red, 250);
+    EXPECT_EQ(swatch, None);
+    EXPECT_EQ(KivPickerErrorCode(picker), KIV_COLORDLG_ERR_NO_BUTTONS);
+    EXPECT_STREQ(KivPickerErrorText(picker), "The color dialog has not been shown yet.");
+    KivPickerHide(picker);
+
+    ASSERT_EQ(KivPickerShow(picker), 0) << KivPickerErrorText(picker);
+    EXPECT_EQ(KivPickerErrorCode(picker), 0) << "a success clears the last failure";
+    Widget palette = XtNameToWidget(x.TopLevel(), "*wColorDlg_PaletteForm");
+    ASSERT_NE(palette, nullptr);
+    WidgetList swatches = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(palette, XmNchildren, &swatches, XmNnumChildren, &count, nullptr);
+    ASSERT_EQ(count, 32u);
+    XmPushButtonCallbackStruct activate = {};
+    activate.reason = XmCR_ACTIVATE;
+    XtCallCallbacks(swatches[1], XmNactivateCallback, &activate);
+    EXPECT_EQ(picks.colors, std::vector<std::string>{"255 128 128"});
+
+    EXPECT_EQ(KivPickerNearestColor(picker, &color, &swatch), 0);
+    EXPECT_EQ(color.red, 255);
+    EXPECT_EQ(color.green, 128);
+    EXPECT_EQ(color.blue, 128);
+    EXPECT_NE(swatch, None);
+    KivRgbColor next = {0, 0, 0}, after = {0, 0, 0};
+    EXPECT_EQ(KivPickerNextColor(picker, &next, nullptr), 0);
+    EXPECT_EQ(KivPickerNextColor(picker, &after, &swatch), 0);
+    EXPECT_FALSE(next.red == after.red && next.green == after.green && next.blue == after.blue)
+        << "the cycle moves on";
+
+    Widget form = XtNameToWidget(x.TopLevel(), "*wColorDlg_MainForm");
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(XtIsManaged(form));
+    KivPickerHide(picker);
+    EXPECT_FALSE(XtIsManaged(form));
+    ASSERT_EQ(KivPickerShow(picker), 0);
+    EXPECT_TRUE(XtIsManaged(form));
+
+    KivPickerClose(picker);
+    x.Pump();
+    EXPECT_FALSE(PluginLoaded()) << "the close unloads the plug-in";
+    EXPECT_EQ(x.TakeXErrors(), 0);
+}
+
+// A host with no parent to give gets the dialog module's reason.
+TEST(KivPicker, AShowWithoutAParentFailsWithTheReason) {
+    kivtest::XTestApp::Get();
+    Picks picks;  // no parent
+    const KivPickerHost host = {nullptr, ParentOf, nullptr, &picks};
+    KivPicker* picker = KivPickerOpen(KIV_PLUGIN_PATH, &host, nullptr);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(KivPickerShow(picker), KIV_COLORDLG_ERR_INVALID_PARENT);
+    EXPECT_EQ(KivPickerErrorCode(picker), KIV_COLORDLG_ERR_INVALID_PARENT);
+    EXPECT_STREQ(KivPickerErrorText(picker), "The specified parent Widget is invalid.");
+    KivPickerClose(picker);
+}
+
+}  // namespace
