@@ -12,7 +12,9 @@ if [ "${1:-demo}" = test ]; then
     build_deps=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$root/debian/control" |
         sed 's/^Build-Depends://; /^[A-Z]/d; s/([^)]*)//g; s/,/ /g; s/debhelper-compat/debhelper/')
     packages="$packages googletest libgtest-dev valgrind clang libclang-rt-14-dev clang-format \
-        pkg-config libbenchmark-dev libxdamage-dev libxres-dev acl openbox twm mwm fvwm build-essential dpkg-dev fakeroot lintian abigail-tools \
+        pkg-config libbenchmark-dev libxdamage-dev libxres-dev acl build-essential dpkg-dev \
+        fakeroot lintian abigail-tools \
+        openbox twm mwm fvwm fluxbox wmaker marco mate-settings-daemon-common i3-wm dbus-daemon \
         git man-db stress-ng $build_deps"
 fi
 missing=""

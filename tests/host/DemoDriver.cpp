@@ -60,9 +60,12 @@ testing::AssertionResult DemoDriver::AwaitWindowManaging(const std::function<boo
     probe_ =
         XCreateWindow(dpy_, DefaultRootWindow(dpy_), ProbeX(), ProbeY(), kProbeSize, kProbeSize, 0,
                       CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
-    // A position of its own, so that no window manager asks the user.
+    // A position of its own, so that no window manager asks the user, and
+    // a fixed size, so that a tiling manager (i3) floats it and lets it move.
     XSizeHints hints{};
-    hints.flags = USPosition | USSize;
+    hints.flags = USPosition | USSize | PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = kProbeSize;
+    hints.min_height = hints.max_height = kProbeSize;
     XSetWMNormalHints(dpy_, probe_, &hints);
     XStoreName(dpy_, probe_, "window manager probe");
     wait_.Follow(probe_);
@@ -113,21 +116,34 @@ Outline DemoDriver::Frame(Window w) {
     return o;
 }
 
-bool DemoDriver::Managed(Window client) {
+long DemoDriver::WmState(Window client) {
     const Atom wmState = XInternAtom(dpy_, "WM_STATE", False);
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    bool normal = false;
+    long state = -1;
     if (XGetWindowProperty(dpy_, client, wmState, 0, 2, False, wmState, &type, &format, &count,
                            &after, &data) == Success &&
         data != nullptr) {
-        normal =
-            format == 32 && count >= 1 && reinterpret_cast<unsigned long*>(data)[0] == NormalState;
+        if (format == 32 && count >= 1) state = reinterpret_cast<long*>(data)[0];
         XFree(data);
     }
-    return normal;
+    return state;
+}
+
+bool DemoDriver::Managed(Window client) {
+    return WmState(client) == NormalState;
+}
+
+void DemoDriver::Iconify(Window client) {
+    XIconifyWindow(dpy_, client, DefaultScreen(dpy_));
+    XFlush(dpy_);
+}
+
+void DemoDriver::Deiconify(Window client) {
+    XMapRaised(dpy_, client);
+    XFlush(dpy_);
 }
 
 unsigned long DemoDriver::PixelAt(Window w, int x, int y) {

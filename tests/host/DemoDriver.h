@@ -118,8 +118,15 @@ class DemoDriver {
     // The window's ancestor among the root's children: what the user sees.
     Outline Frame(Window w);
 
+    // The window's WM_STATE (NormalState, IconicState, WithdrawnState), or
+    // -1 while it has none.
+    long WmState(Window client);
     // A window manager has taken the window in: WM_STATE says NormalState.
     bool Managed(Window client);
+    // Asks the window manager to iconify the window, as its menu would, and
+    // to bring it back, as a task list would.
+    void Iconify(Window client);
+    void Deiconify(Window client);
 
     // The pixel at (x, y) of the window, read back from the screen.
     unsigned long PixelAt(Window w, int x, int y);

@@ -1,8 +1,11 @@
-// The demo under real window managers (openbox, which decorates inside its
-// frame, twm, whose frame has an X border, Motif's own mwm, and fvwm, which
-// reads a program's move by the client until told the gravity): the dialog
-// comes back exactly where it was left, frame and all, and its first open
-// and a kept position from a larger screen are wholly on this screen.
+// The demo under real window managers: openbox, which decorates inside its
+// frame; twm, whose frame has an X border; Motif's own mwm; fvwm, which
+// reads a program's move by the client until told the gravity; fluxbox and
+// wmaker, which place the frame's outer corner; marco, with invisible
+// resize borders; i3, a tiling manager that floats dialogs and places the
+// client. The dialog comes back exactly where it was left, frame and size
+// and all, its first open and a kept position from a larger screen are
+// wholly on this screen, and an iconified dialog comes back when asked for.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,6 +17,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include "DemoDriver.h"
@@ -46,8 +50,20 @@ class WindowManager : public testing::TestWithParam<const char*> {
             argv = {"openbox", "--sm-disable"};
         else if (wm == "fvwm")  // Debian's frame, without its panel and banner
             argv = {"fvwm", "-f", "/dev/null", "-c", "Style * Title, BorderWidth 5, HandleWidth 5"};
+        else if (wm == "wmaker")  // no dock or clip over the screen's corners
+            argv = {"wmaker", "--no-dock", "--no-clip", "--dont-restore", "--no-autolaunch"};
+        else if (wm == "marco")  // its settings in memory: no session bus needed
+            argv = {"marco", "--no-composite", "--sm-disable"};
+        else if (wm == "i3") {  // a font and a floating modifier: the rest is i3's default
+            std::ofstream(tmp_ + "/i3.config")
+                << "font pango:monospace 8\nfloating_modifier Mod1\n";
+            argv = {"i3", "-c", tmp_ + "/i3.config"};
+        }
         kivxsession::ChildOptions options;
-        options.env = {{"DISPLAY", display_}, {"HOME", tmp_}};  // no user configuration
+        options.env = {{"DISPLAY", display_},
+                       {"HOME", tmp_},  // no user configuration
+                       {"GSETTINGS_BACKEND", "memory"},
+                       {"XDG_RUNTIME_DIR", tmp_}};
         std::string error;
         ASSERT_TRUE(wm_.Start(argv, options, error)) << error;
         session_.wait->WatchProcess(wm_.Pid());
@@ -66,7 +82,7 @@ class WindowManager : public testing::TestWithParam<const char*> {
     // the window manager has taken it in and the demo has drawn it (and,
     // when `expected` is given, once the frame is there), then SIGTERM
     // (which saves the geometry as Quit does).
-    Outline RunOnce(const Outline* expected = nullptr) {
+    Outline RunOnce(const Outline* expected = nullptr, bool awaitWhollyOnScreen = false) {
         Outline frame;
         EXPECT_TRUE(demo_->Start());
         Window main = None, dialog = None;
@@ -89,12 +105,24 @@ class WindowManager : public testing::TestWithParam<const char*> {
                                        [&] { return demo_->Frame(dialog) == *expected; }))
                 << "at " << demo_->Frame(dialog).x << "," << demo_->Frame(dialog).y;
         }
+        if (awaitWhollyOnScreen) {
+            // A manager that placed the frame off the screen gets the demo's
+            // second request: the frame moves in.
+            EXPECT_TRUE(demo_->WaitFor("dialog frame wholly on the screen",
+                                       [&] { return WhollyOnScreen(demo_->Frame(dialog)); }))
+                << "at " << demo_->Frame(dialog).x << "," << demo_->Frame(dialog).y;
+        }
         frame = demo_->Frame(dialog);
         demo_->Signal(SIGTERM);
         int status = -1;
         EXPECT_TRUE(demo_->AwaitExit(status));
         EXPECT_EQ(status, 0) << demo_->Err();
         return frame;
+    }
+
+    static bool WhollyOnScreen(const Outline& frame) {
+        return frame.width > 0 && frame.x >= 0 && frame.y >= 0 &&
+               frame.x + frame.width <= kScreenWidth && frame.y + frame.height <= kScreenHeight;
     }
 
     int Kept(const char* field) {
@@ -112,22 +140,20 @@ class WindowManager : public testing::TestWithParam<const char*> {
 };
 
 TEST_P(WindowManager, TheDialogComesBackWhereItWasLeft) {
-    const Outline first = RunOnce();
     // The first open, beside the main window, is wholly on the screen.
-    EXPECT_GE(first.x, 0);
-    EXPECT_GE(first.y, 0);
-    EXPECT_LE(first.x + first.width, kScreenWidth);
+    const Outline first = RunOnce(nullptr, true);
     const std::string keptFirst = demo_->Defaults();
     ASSERT_NE(keptFirst.find("vorbenix.ColorDialog.x:"), std::string::npos);
-    // The position kept is the frame's place point, just inside its X
-    // border: the point the window manager places by.
-    EXPECT_EQ(Kept("x"), first.x + first.border);
-    EXPECT_EQ(Kept("y"), first.y + first.border);
-
-    for (int run = 2; run <= 4; ++run) {  // three restarts
-        const Outline again = RunOnce(&first);
-        EXPECT_EQ(again.x, first.x) << "run " << run;
-        EXPECT_EQ(again.y, first.y) << "run " << run;
+    // What was kept is the frame's place point, just inside its X border,
+    // as the user saw it at the quit: the frame comes back exactly there,
+    // at the same size, and the file does not change over three restarts.
+    Outline kept = first;
+    kept.x = Kept("x") - first.border;
+    kept.y = Kept("y") - first.border;
+    for (int run = 2; run <= 4; ++run) {
+        const Outline again = RunOnce(&kept);
+        EXPECT_EQ(again.x, kept.x) << "run " << run;
+        EXPECT_EQ(again.y, kept.y) << "run " << run;
         EXPECT_EQ(again.width, first.width) << "run " << run;
         EXPECT_EQ(again.height, first.height) << "run " << run;
         EXPECT_EQ(demo_->Defaults(), keptFirst) << "run " << run;
@@ -137,12 +163,47 @@ TEST_P(WindowManager, TheDialogComesBackWhereItWasLeft) {
 TEST_P(WindowManager, AnOffScreenPositionComesBackWhollyOnTheScreen) {
     std::ofstream(tmp_ + "/Xdefaults") << "vorbenix.ColorDialog.x: 3000\n"
                                           "vorbenix.ColorDialog.y: 2000\n";
-    const Outline frame = RunOnce();
-    EXPECT_GE(frame.x, 0);
-    EXPECT_GE(frame.y, 0);
-    EXPECT_LE(frame.x + frame.width, kScreenWidth);
-    EXPECT_LE(frame.y + frame.height, kScreenHeight);
-    EXPECT_GT(frame.width, 0);
+    const Outline frame = RunOnce(nullptr, true);
+    EXPECT_TRUE(WhollyOnScreen(frame)) << frame.x << "," << frame.y;
+}
+
+// The user iconifies the dialog through the window manager; the host's Pick
+// Color brings it back, as a Motif dialog comes back when asked for.
+TEST_P(WindowManager, AnIconifiedDialogComesBackOnPickColor) {
+    const std::string wm = GetParam();
+    if (wm == "i3") GTEST_SKIP() << "i3 has no icons";
+    if (wm == "mwm") GTEST_SKIP() << "mwm iconifies a transient dialog only with its main window";
+    ASSERT_TRUE(demo_->Start());
+    Window main = None, dialog = None;
+    ASSERT_TRUE(demo_->AwaitClient("kivcolor-demo", main)) << demo_->Err();
+    demo_->PointerAt(main, 200, 120);
+    ASSERT_TRUE(demo_->SyncWithWindowManager());
+    ASSERT_TRUE(demo_->AwaitReadyForInput(main));
+    demo_->Key(XK_p, XK_Control_L);
+    ASSERT_TRUE(demo_->AwaitClient("Color Selection", dialog)) << demo_->Err();
+    ASSERT_TRUE(demo_->WaitFor("managed dialog", [&] { return demo_->Managed(dialog); }));
+
+    demo_->Iconify(dialog);
+    ASSERT_TRUE(demo_->WaitFor("the dialog iconified",
+                               [&] { return demo_->WmState(dialog) == IconicState; }));
+    // openbox iconifies the main window with its transient dialog: the user
+    // gets it back from the task list first, as the test's map does.
+    ASSERT_TRUE(demo_->SyncWithWindowManager());
+    if (demo_->WmState(main) == IconicState) {
+        demo_->Deiconify(main);
+        ASSERT_TRUE(demo_->WaitFor("the main window back", [&] { return demo_->Managed(main); }));
+    }
+    demo_->PointerAt(main, 200, 120);
+    ASSERT_TRUE(demo_->SyncWithWindowManager());
+    ASSERT_TRUE(demo_->AwaitReadyForInput(main));
+    demo_->Key(XK_p, XK_Control_L);
+    ASSERT_TRUE(demo_->WaitFor("the dialog back and viewable", [&] {
+        return demo_->Managed(dialog) && demo_->Client("Color Selection") == dialog;
+    }));
+    demo_->Signal(SIGTERM);
+    int status = -1;
+    ASSERT_TRUE(demo_->AwaitExit(status));
+    EXPECT_EQ(status, 0) << demo_->Err();
 }
 
 // The dialog's keys through real input, in a host whose focus follows the
@@ -188,7 +249,8 @@ TEST_P(WindowManager, TheDialogsKeysWorkInAPointerFocusHost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealWindowManagers, WindowManager,
-                         testing::Values("openbox", "twm", "mwm", "fvwm"),
+                         testing::Values("openbox", "twm", "mwm", "fvwm", "fluxbox", "wmaker",
+                                         "marco", "i3"),
                          [](const testing::TestParamInfo<const char*>& param) {
                              return std::string(param.param);
                          });

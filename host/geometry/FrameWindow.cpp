@@ -1,0 +1,104 @@
+// The frame a window manager puts around a top-level window, read from the
+// window tree, and the EWMH move request.
+#include "host/geometry/FrameWindow.h"
+
+#include <X11/Xatom.h>
+#include <X11/StringDefs.h>
+
+namespace kivhost {
+
+bool FrameOutline(Display* dpy, Window window, Outline& out) {
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    bool framed = false;
+    for (;;) {
+        if (!XQueryTree(dpy, window, &root, &parent, &children, &count)) return false;
+        if (children != nullptr) XFree(children);
+        if (parent == root || parent == None) break;
+        window = parent;
+        framed = true;
+    }
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(dpy, window, &root, &x, &y, &width, &height, &border, &depth)) return false;
+    out.x = x;
+    out.y = y;
+    out.border = static_cast<int>(border);
+    out.width = static_cast<int>(width + 2 * border);
+    out.height = static_cast<int>(height + 2 * border);
+    out.framed = framed;
+    return true;
+}
+
+namespace {
+
+// The two EWMH atoms, interned together once per display: each show would
+// otherwise wait twice for them (a network round trip each on a slow link).
+struct EwmhAtoms {
+    Display* display = nullptr;
+    Atom supported = None;
+    Atom moveResize = None;
+};
+
+const EwmhAtoms& AtomsOf(Display* dpy) {
+    static EwmhAtoms atoms;
+    if (atoms.display != dpy) {
+        char* names[] = {const_cast<char*>("_NET_SUPPORTED"),
+                         const_cast<char*>("_NET_MOVERESIZE_WINDOW")};
+        Atom found[2] = {None, None};
+        XInternAtoms(dpy, names, 2, False, found);
+        atoms.display = dpy;
+        atoms.supported = found[0];
+        atoms.moveResize = found[1];
+    }
+    return atoms;
+}
+
+bool WindowManagerSupports(Display* dpy, Window root, Atom feature) {
+    const Atom supported = AtomsOf(dpy).supported;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, root, supported, 0, 4096, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) != Success)
+        return false;
+    bool found = false;
+    if (type == XA_ATOM && format == 32 && data != nullptr) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == feature;
+    }
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+}  // namespace
+
+// It carries the size too, the size the shell has now: a manager that reads
+// a request without the size flags as a change of size (fluxbox adds its
+// decoration) leaves the size as it is.
+void MoveByEwmh(Widget shell, int x, int y) {
+    if (!XtIsRealized(shell)) return;  // the first map places it by its position
+    Display* dpy = XtDisplay(shell);
+    const Window root = RootWindowOfScreen(XtScreen(shell));
+    const Atom moveResize = AtomsOf(dpy).moveResize;
+    if (!WindowManagerSupports(dpy, root, moveResize)) return;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = XtWindow(shell);
+    event.xclient.message_type = moveResize;
+    event.xclient.format = 32;
+    Dimension width = 0, height = 0;
+    XtVaGetValues(shell, XtNwidth, &width, XtNheight, &height, nullptr);
+    const long xGiven = 1L << 8, yGiven = 1L << 9, widthGiven = 1L << 10, heightGiven = 1L << 11,
+               fromApplication = 1L << 12;
+    event.xclient.data.l[0] =
+        NorthWestGravity | xGiven | yGiven | widthGiven | heightGiven | fromApplication;
+    event.xclient.data.l[1] = x;
+    event.xclient.data.l[2] = y;
+    event.xclient.data.l[3] = width;
+    event.xclient.data.l[4] = height;
+    XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+}  // namespace kivhost
