@@ -14,7 +14,7 @@ if [ "${1:-demo}" = test ]; then
     packages="$packages googletest libgtest-dev valgrind clang libclang-rt-14-dev clang-format \
         pkg-config libbenchmark-dev libxdamage-dev libxres-dev acl build-essential dpkg-dev \
         fakeroot lintian abigail-tools \
-        openbox twm mwm fvwm fluxbox wmaker marco mate-settings-daemon-common i3-wm dbus-daemon \
+        openbox twm mwm fvwm fluxbox wmaker marco mate-settings-daemon-common i3-wm \
         git man-db stress-ng $build_deps"
 fi
 missing=""
