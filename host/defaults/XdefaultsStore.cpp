@@ -20,6 +20,7 @@
 #include <X11/Xresource.h>
 
 #include "host/files/DirectoryFiles.h"
+#include "host/files/PatientRead.h"
 #include "host/defaults/XrmText.h"
 
 namespace kivhost {
@@ -33,6 +34,9 @@ constexpr int kMaxIncludeDepth = 8;
 // itself many times cannot make a read unbounded.
 constexpr std::size_t kMaxTotalRead = 8u << 20;
 constexpr int kLockWaitMs = 3000;
+// A file (or an include) on a file system that does not answer in this time
+// is not read, so the demo starts; the read is left to finish or not.
+constexpr int kIncludeWaitMs = 3000;
 constexpr int kSaveAttempts = 5;
 
 std::string g_path;
@@ -50,22 +54,6 @@ void Warn(const std::string& what) {
 void WarnAboutFile(const std::string& what, const std::string& path, const std::string& why) {
     static std::set<std::string> told;
     if (told.insert(path + '\0' + why).second) Warn(what + " " + path + ": " + why);
-}
-
-// Reads a file by path, never blocking on a FIFO or device. `exists`
-// false and no error for a missing file.
-bool ReadByPath(const std::string& path, std::string& content, bool& exists, std::string& why) {
-    exists = false;
-    content.clear();
-    Fd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return true;
-        why = Reason(errno);
-        return false;
-    }
-    exists = true;
-    struct stat info;
-    return ReadRegularFile(file.fd, kMaxFileSize, content, info, why);
 }
 
 // Builds what Xrm would from `content` (the text of the file at `path`),
@@ -117,11 +105,16 @@ class DatabaseReader {
         };
         if (depth > kMaxIncludeDepth) return skip("includes nested deeper than 8");
         if (total_ > kMaxTotalRead) return skip("the files included exceed 8 MiB in all");
-        std::string content, why;
-        bool exists = false;
-        if (!ReadByPath(path, content, exists, why)) return skip(why);
-        if (!exists) return;  // as Xrm: a missing include is no error
-        Add(path, content, depth, db);
+        auto cached = read_.find(path);
+        if (cached == read_.end()) {
+            FileRead read;
+            read.result = ReadPatiently(path, kMaxFileSize, kIncludeWaitMs, read.content, read.why);
+            cached = read_.emplace(path, std::move(read)).first;
+        }
+        const FileRead& read = cached->second;
+        if (read.result == PatientReadResult::kMissing) return;  // as Xrm: no error
+        if (read.result != PatientReadResult::kRead) return skip(read.why);
+        Add(path, read.content, depth, db);
     }
 
     static void Combine(const std::string& stretch, XrmDatabase& db) {
@@ -134,8 +127,15 @@ class DatabaseReader {
         std::string first;  // the first include skipped for this reason
         std::size_t count = 0;
     };
+    // Each file read once however often it is included: a file of includes
+    // costs one read per file it names.
+    struct FileRead {
+        PatientReadResult result = PatientReadResult::kFailed;
+        std::string content, why;
+    };
     std::size_t total_ = 0;
     std::map<std::string, Skipped> skipped_;  // by reason, in a stable order
+    std::map<std::string, FileRead> read_;    // by path
 };
 
 bool Lookup(XrmDatabase db, const std::string& name, int& out) {
@@ -230,12 +230,12 @@ WidgetGeometry ReadDimension(const std::string& app, const std::string& key) {
     const std::string& path = XdefaultsPath();
     if (path.empty()) return d;
     std::string content, why;
-    bool exists = false;
-    if (!ReadByPath(path, content, exists, why)) {
+    const PatientReadResult read = ReadPatiently(path, kMaxFileSize, kIncludeWaitMs, content, why);
+    if (read == PatientReadResult::kMissing) return d;
+    if (read != PatientReadResult::kRead) {
         WarnAboutFile("cannot read", path, why);
         return d;
     }
-    if (!exists) return d;
     // Parsed from what was read: the file is never opened a second time.
     XrmDatabase db = DatabaseReader().Read(path, content);
     if (db == nullptr) return d;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <vector>
 
+#include "HungFileSystem.h"
 #include "ScratchDir.h"
 
 namespace {
@@ -427,6 +428,19 @@ TEST_F(DemoHost, AFileSizeLimitIsAWarningNotADeath) {
         closedir(d);
     }
     EXPECT_EQ(entries, 3) << "Xdefaults, out and err only";
+}
+
+// A defaults file whose include lies on a file system that never answers:
+// the demo starts, says so once, runs its session and exits as usual (the
+// abandoned read does not hold the exit).
+TEST_F(DemoHost, AnIncludeThatNeverAnswersDoesNotHoldTheDemo) {
+    kivtest::HungFileSystem hung(tmp + "/hung");
+    if (!hung.Mounted()) GTEST_SKIP() << "no FUSE mount here: " << hung.WhyNot();
+    std::ofstream(defaults) << "#include \"hung/site.ad\"\nvorbenix.ColorDialog.x: 40\n";
+    RunResult r = Demo({"--defaults", defaults, "--screenshot", ""});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.err, "skipped: the file system did not answer within 3 s")) << r.err;
+    EXPECT_TRUE(Contains(r.out, "picked ")) << r.out;
 }
 
 // A headless run keeps to its private files: nothing in the user's home,

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "HungFileSystem.h"
 #include "ScratchDir.h"
 #include "host/defaults/XdefaultsStore.h"
 
@@ -202,6 +203,28 @@ TEST_F(XdefaultsStore, RepeatedSkipsAreOneWarning) {
     const std::string warnings = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
     EXPECT_NE(warnings.find("not a regular file (and 999 more #include lines skipped so)"),
+              std::string::npos)
+        << warnings;
+}
+
+// An include on a file system that never answers is given up after a
+// bounded wait, with one warning, and the file's own lines still count;
+// including it again in the same read costs no second wait.
+TEST_F(XdefaultsStore, AnIncludeThatNeverAnswersIsSkippedAfterAWhile) {
+    kivtest::HungFileSystem hung(tmp + "/hung");
+    if (!hung.Mounted()) GTEST_SKIP() << "no FUSE mount here: " << hung.WhyNot();
+    Spit(file,
+         "#include \"hung/common.ad\"\n"
+         "vorbenix.ColorDialog.x: 42\n"
+         "#include \"hung/common.ad\"\n");
+    testing::internal::CaptureStderr();
+    const WidgetGeometry d = kivhost::ReadDimension("vorbenix", "ColorDialog");
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(d.hasX);
+    EXPECT_EQ(d.x, 42);
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+    EXPECT_NE(warnings.find("hung/common.ad\" in " + file +
+                            " skipped: the file system did not answer within 3 s (and 1 more"),
               std::string::npos)
         << warnings;
 }
