@@ -7,13 +7,17 @@
 //            attributes; no tool tips
 //   direct   the same tree with the swatch pixmaps filled directly from
 //            locally computed pixels (TrueColor), no XPM
+//   cached   the same tree with pixmaps made before the section and known
+//            to Motif's pixmap cache, as when a dialog's pixmaps come from
+//            XmGetPixmap: the floor of any Motif dialog of this tree
+//   selector Motif's own XmColorSelector in a dialog shell, a peer
 // The section runs from the call until the dialog is mapped and its expose
 // events are handled. It prints one line of key=value pairs: X requests
 // (XNextRequest delta), round trips (from the _XReply counter preloaded by
 // the script, when present) and wall time; under callgrind the section is
 // the only code collected. The library mode also measures loading with
 // InitKivPlugin, and a click's path to the client, in X requests.
-// usage: first_show_bench library|xpm|direct <plug-in path>
+// usage: first_show_bench library|xpm|direct|cached|selector <plug-in path>
 #include <dlfcn.h>
 #include <time.h>
 
@@ -23,6 +27,7 @@
 
 #include <X11/Shell.h>
 #include <X11/xpm.h>
+#include <Xm/ColorS.h>
 #include <Xm/DialogS.h>
 #include <Xm/Form.h>
 #include <Xm/PushB.h>
@@ -35,6 +40,10 @@
 #include "host/plugin/HostServices.h"
 #include "Palette.h"
 #include "XtApplication.h"
+
+// Motif 2.3 exports it and declares it in no public header.
+extern "C" Boolean _XmCachePixmap(Pixmap pixmap, Screen* screen, char* imageName, Pixel foreground,
+                                  Pixel background, int depth, Dimension width, Dimension height);
 
 namespace {
 
@@ -81,9 +90,35 @@ CheckCost UntilShownAndPainted(XtAppContext app, Widget shell) {
     }
 }
 
+// A swatch pixmap filled directly: on TrueColor the pixel is the components
+// shifted into the masks.
+Pixmap FilledSwatch(Display* dpy, const NColorTypes::sRGBCOLOR& c) {
+    Visual* visual = DefaultVisual(dpy, DefaultScreen(dpy));
+    const int depth = DefaultDepth(dpy, DefaultScreen(dpy));
+    Window root = RootWindow(dpy, DefaultScreen(dpy));
+    auto place = [](unsigned value, unsigned long mask) {
+        int shift = 0;
+        while (mask != 0 && (mask & 1) == 0) mask >>= 1, ++shift;
+        int bits = 0;
+        while (mask & 1) mask >>= 1, ++bits;
+        return static_cast<unsigned long>(value >> (8 - bits)) << shift;
+    };
+    const unsigned long pixel = place(c.red, visual->red_mask) |
+                                place(c.green, visual->green_mask) |
+                                place(c.blue, visual->blue_mask);
+    Pixmap pixmap = XCreatePixmap(dpy, root, kSwatch, kSwatch, static_cast<unsigned>(depth));
+    XGCValues values;
+    values.foreground = pixel;
+    GC gc = XCreateGC(dpy, pixmap, GCForeground, &values);
+    XFillRectangle(dpy, pixmap, gc, 0, 0, kSwatch, kSwatch);
+    XFreeGC(dpy, gc);
+    return pixmap;
+}
+
 // The library's widget tree by hand: shell, main form, palette form, then
-// the buttons, each created unmanaged, given its pixmap, then managed.
-Widget BuildCopy(Widget parent, bool xpm) {
+// the buttons, each created unmanaged, given its pixmap, then managed. The
+// pixmaps are made the XPM way, filled directly, or taken from `premade`.
+Widget BuildCopy(Widget parent, bool xpm, const Pixmap* premade) {
     Display* dpy = XtDisplay(parent);
     Arg args[9];
     Cardinal n = 0;
@@ -100,8 +135,6 @@ Widget BuildCopy(Widget parent, bool xpm) {
     XtSetValues(palette, args, n);
     XtManageChild(palette);
 
-    Visual* visual = DefaultVisual(dpy, DefaultScreen(dpy));
-    const int depth = DefaultDepth(dpy, DefaultScreen(dpy));
     Window root = RootWindow(dpy, DefaultScreen(dpy));
     Widget buttons[kSwatches];
     for (int j = 0; j < kSwatches; ++j) {
@@ -128,24 +161,10 @@ Widget BuildCopy(Widget parent, bool xpm) {
             data[1] = color;
             for (int r = 0; r < kSwatch; ++r) data[2 + r] = row;
             XpmCreatePixmapFromData(dpy, root, data, &pixmap, nullptr, nullptr);
+        } else if (premade != nullptr) {
+            pixmap = premade[j];
         } else {
-            // TrueColor: the pixel is the components shifted into the masks.
-            auto place = [](unsigned value, unsigned long mask) {
-                int shift = 0;
-                while (mask != 0 && (mask & 1) == 0) mask >>= 1, ++shift;
-                int bits = 0;
-                while (mask & 1) mask >>= 1, ++bits;
-                return static_cast<unsigned long>(value >> (8 - bits)) << shift;
-            };
-            const unsigned long pixel = place(c.red, visual->red_mask) |
-                                        place(c.green, visual->green_mask) |
-                                        place(c.blue, visual->blue_mask);
-            pixmap = XCreatePixmap(dpy, root, kSwatch, kSwatch, static_cast<unsigned>(depth));
-            XGCValues values;
-            values.foreground = pixel;
-            GC gc = XCreateGC(dpy, pixmap, GCForeground, &values);
-            XFillRectangle(dpy, pixmap, gc, 0, 0, kSwatch, kSwatch);
-            XFreeGC(dpy, gc);
+            pixmap = FilledSwatch(dpy, c);
         }
         XtSetArg(args[0], XmNlabelPixmap, pixmap);
         XtSetValues(button, args, 1);
@@ -153,6 +172,19 @@ Widget BuildCopy(Widget parent, bool xpm) {
         buttons[j] = button;
     }
     XtManageChild(main);
+    return shell;
+}
+
+// Motif's colour selector in a dialog shell, shown as the library's dialog.
+Widget BuildSelector(Widget parent) {
+    Arg args[2];
+    Cardinal n = 0;
+    XtSetArg(args[n], XtNallowShellResize, True), ++n;
+    XtSetArg(args[n], XtNtitle, "Color Selection"), ++n;
+    Widget shell = XmCreateDialogShell(parent, const_cast<char*>("selectorShell"), args, n);
+    Widget form = XmCreateForm(shell, const_cast<char*>("selectorForm"), nullptr, 0);
+    XtManageChild(XmCreateColorSelector(form, const_cast<char*>("selector"), nullptr, 0));
+    XtManageChild(form);
     return shell;
 }
 
@@ -200,6 +232,18 @@ bool LoadLibrary(const char* path, kivhost::PluginHost& host, Display* dpy, Load
 void MeasureFirstShow(XtAppContext app, Widget top, const std::string& mode,
                       const LoadedLibrary& lib, Listener& listener) {
     Display* dpy = XtDisplay(top);
+    Pixmap cached[kSwatches];
+    const Pixmap* premade = nullptr;
+    if (mode == "cached") {
+        // Made and recorded in Motif's pixmap cache with their size, as
+        // XmGetPixmap leaves the pixmaps it makes: the labels ask nothing.
+        for (int j = 0; j < kSwatches; ++j) {
+            cached[j] = FilledSwatch(dpy, kivtest::kPalette[j]);
+            _XmCachePixmap(cached[j], XtScreen(top), const_cast<char*>(""), 1, 0,
+                           DefaultDepthOfScreen(XtScreen(top)), kSwatch, kSwatch);
+        }
+        premade = cached;
+    }
     XSync(dpy, False);
     const unsigned long requests0 = XNextRequest(dpy), replies0 = Replies();
     const double t0 = Now();
@@ -208,8 +252,10 @@ void MeasureFirstShow(XtAppContext app, Widget top, const std::string& mode,
     if (lib.show != nullptr) {
         lib.show(top, &listener);
         dialog = *lib.shell;
+    } else if (mode == "selector") {
+        dialog = BuildSelector(top);
     } else {
-        dialog = BuildCopy(top, mode == "xpm");
+        dialog = BuildCopy(top, mode == "xpm", premade);
     }
     const CheckCost checks = UntilShownAndPainted(app, dialog);
     CALLGRIND_TOGGLE_COLLECT;
@@ -237,8 +283,10 @@ bool MeasureClick(Display* dpy, Widget palette, const Listener& listener) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc >= 3 ? argv[1] : "";
-    if (mode != "library" && mode != "xpm" && mode != "direct") {
-        std::fputs("usage: first_show_bench library|xpm|direct <plug-in path>\n", stderr);
+    if (mode != "library" && mode != "xpm" && mode != "direct" && mode != "cached" &&
+        mode != "selector") {
+        std::fputs("usage: first_show_bench library|xpm|direct|cached|selector <plug-in path>\n",
+                   stderr);
         return 2;
     }
     g_replies = reinterpret_cast<unsigned long (*)()>(dlsym(RTLD_DEFAULT, "kiv_reply_count"));

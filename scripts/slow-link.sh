@@ -1,0 +1,93 @@
+#!/bin/sh
+# The first show of the color dialog on a slow link: the library, the copy
+# whose swatches are made the XPM way (the library before), Motif's own
+# XmColorSelector, and the same tree with its pixmaps in Motif's cache (the
+# floor of such a dialog), each through a delaying proxy
+# (bench/SlowLink.cpp) at 0, 10 and 50 ms round trips in front of a private
+# Xvfb, in fresh processes, in one run. Prints the table of medians.
+# A measurement: it checks nothing.
+# usage: scripts/slow-link.sh [--runs N] [--screen WxHxD] [build dir]
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=3
+screen=1280x800x24
+build=""
+while [ $# -gt 0 ]; do
+    case $1 in
+    --runs) runs=$2; shift ;;
+    --screen) screen=$2; shift ;;
+    *) build=$1 ;;
+    esac
+    shift
+done
+if [ -z "$build" ]; then
+    "$root/scripts/deps.sh" test
+    . "$root/scripts/trees.sh"
+    kiv_tree bench first_show_bench kiv_reply_counter slow_link_proxy
+    build=$(kiv_tree_dir bench)
+fi
+bench="$build/bench/first_show_bench"
+counter="$build/bench/libkiv_reply_counter.so"
+proxy="$build/bench/slow_link_proxy"
+plugin=$(find "$build/bin" -name 'libkivcolorsrvc.so.*.*' | head -n 1)
+work=$(mktemp -d)
+proxy_pid=""
+. "$root/xsession/with-xvfb.sh"
+stop_proxy() {
+    if [ -n "$proxy_pid" ]; then
+        kill "$proxy_pid" 2>/dev/null || true
+        wait "$proxy_pid" 2>/dev/null || true
+        proxy_pid=""
+    fi
+}
+trap 'stop_proxy; stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb "$screen"
+server=${DISPLAY#:}
+
+# A free display number for the proxy to listen as.
+listen=200
+while [ -e "/tmp/.X11-unix/X$listen" ]; do listen=$((listen + 1)); done
+
+field() { sed -n "s/.*\\<$1=\\([0-9]*\\).*/\\1/p" "$2"; }
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
+
+modes="library xpm selector cached"
+for oneway in 0 5 25; do
+    if [ "$oneway" -eq 0 ]; then
+        display=:$server
+    else
+        "$proxy" "$server" "$listen" "$oneway" >"$work/proxy.out" &
+        proxy_pid=$!
+        while ! grep -q ready "$work/proxy.out" 2>/dev/null; do sleep 0.05; done
+        display=:$listen
+    fi
+    run=1
+    while [ $run -le "$runs" ]; do
+        for mode in $modes; do
+            DISPLAY=$display LD_PRELOAD="$counter" "$bench" $mode "$plugin" \
+                >>"$work/$mode.$oneway"
+        done
+        run=$((run + 1))
+    done
+    stop_proxy
+done
+
+echo "first show on a slow link, $screen, median of $runs fresh processes each"
+echo
+echo "| program | round trips | 0 ms | 10 ms | 50 ms | 50 ms / floor |"
+echo "|---|---|---|---|---|---|"
+floor=$(field wall_us "$work/cached.25" | median)
+for mode in $modes; do
+    case $mode in
+    library) name="this library" ;;
+    xpm) name="copy, swatches the XPM way (the library before)" ;;
+    selector) name="Motif's XmColorSelector" ;;
+    cached) name="the same tree, pixmaps from Motif's cache (the floor)" ;;
+    esac
+    line="| $name | $(field roundtrips "$work/$mode.0" | median) |"
+    for oneway in 0 5 25; do
+        line="$line $(field wall_us "$work/$mode.$oneway" | median | awk '{printf "%.1f ms", $1 / 1000}') |"
+    done
+    ratio=$(field wall_us "$work/$mode.25" | median | awk -v f="$floor" '{printf "%.2f", $1 / f}')
+    echo "$line $ratio |"
+done
