@@ -124,10 +124,14 @@ extern "C" int GetXdefaultsWidgetDimension(const char* appName, const char* key,
     if (d.hasWidth) XtSetArg(args[n], XtNwidth, static_cast<Dimension>(d.width)), ++n;
     if (d.hasHeight) XtSetArg(args[n], XtNheight, static_cast<Dimension>(d.height)), ++n;
     if (n > 0) XtSetValues(widget, args, n);
-    if (d.hasX && d.hasY && XtIsShell(widget)) {
+    // With the host's own window unframed no window manager is placing
+    // windows, so the move is all there is to ask (and on a slow link the
+    // EWMH check's two round trips are saved). Where a manager frames them,
+    // it may place by another corner.
+    const bool noManager = haveParentFrame && !parentFrame.framed;
+    if (d.hasX && d.hasY && XtIsShell(widget) && !noManager) {
         kivhost::MoveByEwmh(widget, d.x, d.y);
-        // Where a manager frames windows, it may place by another corner.
-        if (haveParentFrame && parentFrame.framed) kivhost::FollowUpPlacement(widget, d.x, d.y);
+        if (haveParentFrame) kivhost::FollowUpPlacement(widget, d.x, d.y);
     }
     return static_cast<int>(n);
 }

@@ -1,0 +1,143 @@
+// The demo as a user starts it, timed from outside (scripts/demo-start.sh):
+// exec, until its main window shows text; then Ctrl+P through XTest, until
+// the dialog's top-left (white) swatch is on the screen; then SIGTERM. The
+// demo talks to DEMO_DISPLAY (a delaying proxy, say); this program watches
+// SERVER_DISPLAY, the server itself, so its own checks cost no delay.
+// With "start" it stops after the main window. KIV_DEMO_PRELOAD is the
+// demo's LD_PRELOAD (the reply tracer). Prints key=value pairs.
+// usage: demo_start_bench start|dialog DEMO SERVER_DISPLAY DEMO_DISPLAY DEFAULTS
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+double NowMs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// A viewable window titled `title` among the root's descendants.
+Window Find(Display* dpy, Window w, const char* title) {
+    char* name = nullptr;
+    if (XFetchName(dpy, w, &name) && name != nullptr) {
+        const bool match = std::strcmp(name, title) == 0;
+        XFree(name);
+        XWindowAttributes a;
+        if (match && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable) return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, w, &root, &parent, &children, &n)) return None;
+    Window found = None;
+    for (unsigned i = 0; i < n && found == None; ++i) found = Find(dpy, children[i], title);
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+unsigned long PixelAt(Display* dpy, Window w, int x, int y) {
+    XImage* image = XGetImage(dpy, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return ~0ul;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return pixel;
+}
+
+// Some black pixel in the window: its text is drawn.
+bool HasText(Display* dpy, Window w) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, w, &a) || a.map_state != IsViewable) return false;
+    XImage* image = XGetImage(dpy, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    bool found = false;
+    for (int y = 0; y < a.height && !found; ++y)
+        for (int x = 0; x < a.width && !found; ++x) found = XGetPixel(image, x, y) == 0;
+    XDestroyImage(image);
+    return found;
+}
+
+template <typename Done>
+bool Poll(Done done, double boundMs = 60000) {
+    const double end = NowMs() + boundMs;
+    while (NowMs() < end) {
+        if (done()) return true;
+        const timespec pause = {0, 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fputs(
+            "usage: demo_start_bench start|dialog DEMO SERVER_DISPLAY DEMO_DISPLAY DEFAULTS\n",
+            stderr);
+        return 2;
+    }
+    const bool dialog = std::strcmp(argv[1], "dialog") == 0;
+    Display* dpy = XOpenDisplay(argv[3]);
+    if (dpy == nullptr) return 1;
+    const Window root = DefaultRootWindow(dpy);
+    XTestFakeMotionEvent(dpy, DefaultScreen(dpy), 1, 1, CurrentTime);
+    XSync(dpy, False);
+
+    const double t0 = NowMs();
+    const pid_t demo = fork();
+    if (demo == 0) {
+        setenv("DISPLAY", argv[4], 1);
+        // The tracer goes into the demo only.
+        if (const char* preload = std::getenv("KIV_DEMO_PRELOAD")) setenv("LD_PRELOAD", preload, 1);
+        execl(argv[2], argv[2], "--defaults", argv[5], static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Window main = None;
+    const bool shown = Poll([&] {
+        main = Find(dpy, root, "kivcolor-demo");
+        return main != None && HasText(dpy, main);
+    });
+    const double t1 = NowMs();
+    double t2 = t1, t3 = t1;
+    bool painted = false;
+    if (shown && dialog) {
+        // No window manager: the keys go where the pointer is.
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(dpy, main, root, 100, 60, &x, &y, &child);
+        XTestFakeMotionEvent(dpy, DefaultScreen(dpy), x, y, CurrentTime);
+        const KeyCode control = XKeysymToKeycode(dpy, XK_Control_L),
+                      p = XKeysymToKeycode(dpy, XK_p);
+        t2 = NowMs();
+        XTestFakeKeyEvent(dpy, control, True, CurrentTime);
+        XTestFakeKeyEvent(dpy, p, True, CurrentTime);
+        XTestFakeKeyEvent(dpy, p, False, CurrentTime);
+        XTestFakeKeyEvent(dpy, control, False, CurrentTime);
+        XSync(dpy, False);
+        painted = Poll([&] {
+            const Window w = Find(dpy, root, "Color Selection");
+            return w != None && PixelAt(dpy, w, 14, 14) == 0xFFFFFF;
+        });
+        t3 = NowMs();
+    }
+    kill(demo, SIGTERM);
+    int status = 0;
+    waitpid(demo, &status, 0);
+    std::printf("main_ms=%.0f", t1 - t0);
+    if (dialog) std::printf(" dialog_ms=%.0f total_ms=%.0f", t3 - t2, t3 - t0);
+    std::printf(" ok=%d\n", shown && (!dialog || painted) ? 1 : 0);
+    XCloseDisplay(dpy);
+    return shown && (!dialog || painted) ? 0 : 1;
+}
