@@ -93,6 +93,55 @@ bool SameFile(const struct stat& a, const struct stat& b) {
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
+// After an exchange that swapped out someone else's file (now at
+// `temporary`, ours at `name`): puts the newest of their files back at
+// `name` and removes what is left at `temporary` only when it is ours or
+// older than what `name` holds. Their program may rename newer files over
+// `name` all the while; each one replaces what is there, as it would have
+// without us, and is never removed: a file first seen at `temporary` after
+// an exchange came to `name` after everything seen before it. Files are
+// told apart by inode, size and modification time, so a reused inode
+// number is not taken for a file seen before.
+void PutBackSwappedOut(int dir, const std::string& name, const std::string& temporary,
+                       const struct stat& ours, const struct stat& swappedOut) {
+    std::vector<struct stat> seen{ours, swappedOut};  // oldest first; ours counts as oldest
+    struct stat latest = swappedOut;
+    const auto known = [&](const struct stat& file) {
+        for (const struct stat& s : seen)
+            if (SameFile(s, file)) return true;
+        return false;
+    };
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        struct stat atName;
+        if (fstatat(dir, name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) != 0) {
+            // The name is gone: theirs goes back unless something came meanwhile.
+            if (renameat2(dir, temporary.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0) return;
+            continue;
+        }
+        if (!known(atName)) {  // newer than all: it stays, what we hold is older
+            seen.push_back(atName);
+            latest = atName;
+        }
+        if (SameFile(atName, latest)) {
+            struct stat atTemporary;
+            if (fstatat(dir, temporary.c_str(), &atTemporary, AT_SYMLINK_NOFOLLOW) == 0 &&
+                known(atTemporary) && !SameFile(atTemporary, latest))
+                unlinkat(dir, temporary.c_str(), 0);
+            return;
+        }
+        // The name holds ours or an older file of theirs: swap with the newer.
+        if (renameat2(dir, temporary.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0) return;
+        struct stat atTemporary;
+        if (fstatat(dir, temporary.c_str(), &atTemporary, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !known(atTemporary)) {
+            // Renamed over the name between the look and the exchange: the
+            // newest, now at the temporary; the next round puts it back.
+            seen.push_back(atTemporary);
+            latest = atTemporary;
+        }
+    }
+}
+
 }  // namespace
 
 void Fd::Reset(int f) {
@@ -357,12 +406,9 @@ bool ReplaceInDirectory(int dir, const std::string& name, const std::string& con
                 SameFile(swappedOut, *read);
             if (!same) {
                 // Someone else's file was there: it goes back where it was,
-                // unless they have replaced ours already with a newer one.
-                struct stat ours;
-                if (fstatat(dir, name.c_str(), &ours, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    ours.st_dev == written.st_dev && ours.st_ino == written.st_ino)
-                    renameat2(dir, temporary.c_str(), dir, name.c_str(), RENAME_EXCHANGE);
-                unlinkat(dir, temporary.c_str(), 0);
+                // or a newer one of theirs stays.
+                if (fstatat(dir, temporary.c_str(), &swappedOut, AT_SYMLINK_NOFOLLOW) == 0)
+                    PutBackSwappedOut(dir, name, temporary, written, swappedOut);
                 changed = true;
                 return false;
             }

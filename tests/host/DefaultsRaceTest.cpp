@@ -5,6 +5,7 @@
 // file it read is no longer the file there, and edit the new text.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ScratchDir.h"
 #include "host/defaults/XdefaultsStore.h"
@@ -40,7 +42,17 @@ void ReplaceByRename(const std::string& path) {
     std::rename(temporary.c_str(), path.c_str());
 }
 
+// Armed: an editor's saves, one before each of the next renames.
+std::string g_seriesPath;
+std::vector<std::string> g_seriesSaves;
+
 void EditorSavesBeforeTheRename() {
+    if (!g_seriesSaves.empty()) {
+        const std::string temporary = g_seriesPath + ".editor";
+        std::ofstream(temporary) << g_seriesSaves.front();
+        g_seriesSaves.erase(g_seriesSaves.begin());
+        std::rename(temporary.c_str(), g_seriesPath.c_str());
+    }
     if (g_renamePath.empty()) return;
     const std::string path = g_renamePath;
     g_renamePath.clear();
@@ -116,6 +128,34 @@ TEST(DefaultsRace, AnEditorsRenameRightBeforeTheSavesOwnIsKept) {
                                         "vorbenix.ColorDialog.y: 2\n"
                                         "vorbenix.ColorDialog.width: 3\n"
                                         "vorbenix.ColorDialog.height: 4\n");
+}
+
+// The editor saves twice: right before the save's exchange (so the save
+// finds it swapped out someone else's file and puts it back), and again
+// right before that putting back. The second save is the newest: it stays,
+// and the save's redone edit is made on it.
+TEST(DefaultsRace, AnEditorsSaveDuringThePuttingBackIsKept) {
+    kivtest::ScratchDir scratch("kivrace");
+    const std::string file = scratch.Path() + "/Xdefaults";
+    std::ofstream(file) << "! before\n";
+    kivhost::SetXdefaultsPath(file);
+    g_seriesPath = file;
+    g_seriesSaves = {"! editor's first save\n", "! editor's second save\n"};
+    EXPECT_TRUE(kivhost::WriteDimension("vorbenix", "ColorDialog", Geometry()));
+    EXPECT_TRUE(g_seriesSaves.empty()) << "the shim did not run twice";
+    EXPECT_EQ(kivtest::Slurp(file),
+              "! editor's second save\n"
+              "vorbenix.ColorDialog.x: 1\n"
+              "vorbenix.ColorDialog.y: 2\n"
+              "vorbenix.ColorDialog.width: 3\n"
+              "vorbenix.ColorDialog.height: 4\n");
+    int others = 0;
+    if (DIR* d = opendir(scratch.Path().c_str())) {
+        while (const dirent* e = readdir(d))
+            others += e->d_name[0] == '.' && e->d_name[1] != '\0' && std::string(e->d_name) != "..";
+        closedir(d);
+    }
+    EXPECT_EQ(others, 0) << "no temporary left";
 }
 
 // An editor that saves its buffer by writing a new file and renaming it over
