@@ -70,6 +70,15 @@ TEST(MinimalHostC, NextColorWaitsForTheFirstShowThenFollowsThePalette) {
 
     host.Key(XK_p, XK_Control_L);
     ASSERT_TRUE(host.AwaitClient("Color Selection", dialog)) << host.Err();
+    // Motif maps a dialog centred over its parent, then the host's geometry
+    // function moves it beside: until then it is under the pointer, and with
+    // no window manager the keys go where the pointer is.
+    const kivtest::Outline window = host.Frame(main);
+    const int px = window.x + 100, py = window.y + 80;
+    ASSERT_TRUE(host.WaitFor("the dialog beside the main window", [&] {
+        const kivtest::Outline d = host.Frame(dialog);
+        return px < d.x || px >= d.x + d.width || py < d.y || py >= d.y + d.height;
+    }));
     host.PointerAt(main, 100, 80);
     const auto nextCount = [&] {
         const std::string out = host.Out();
