@@ -174,6 +174,31 @@ std::string DisplayNameFor(int argc, char** argv) {
     return XDisplayName(named);
 }
 
+// The standard options of Xt's command line that take a value.
+bool XtOptionTakesValue(const std::string& option) {
+    static const char* const kWithValue[] = {"-background",
+                                             "-bg",
+                                             "-bordercolor",
+                                             "-bd",
+                                             "-borderwidth",
+                                             "-bw",
+                                             "-display",
+                                             "-fg",
+                                             "-foreground",
+                                             "-fn",
+                                             "-font",
+                                             "-geometry",
+                                             "-name",
+                                             "-title",
+                                             "-xrm",
+                                             "-xnllanguage",
+                                             "-selectionTimeout",
+                                             "-xtsessionID"};
+    for (const char* name : kWithValue)
+        if (option == name) return true;
+    return false;
+}
+
 // The application's top-level shell; what Xt leaves of the command line is
 // a mistake. Tool tips are on unless the resources say otherwise; Motif
 // reads them from this, the root-most shell.
@@ -192,8 +217,14 @@ Widget OpenApplication(XtAppContext& app, int& argc, char** argv) {
         Quit(1);
     }
     if (argc > 1) {
-        std::fprintf(stderr, "kivcolor-demo: unknown option: %s\nTry 'kivcolor-demo --help'.\n",
-                     argv[1]);
+        // Xt leaves one of its own options in argv when its value is missing.
+        if (argc == 2 && XtOptionTakesValue(argv[1]))
+            std::fprintf(stderr,
+                         "kivcolor-demo: option %s needs a value\nTry 'kivcolor-demo --help'.\n",
+                         argv[1]);
+        else
+            std::fprintf(stderr, "kivcolor-demo: unknown option: %s\nTry 'kivcolor-demo --help'.\n",
+                         argv[1]);
         Quit(2);
     }
     Arg args[2];

@@ -375,6 +375,8 @@ TEST_F(DemoHost, OptionsFollowTheConventionsOfXPrograms) {
          "plug-in not found: /nonexistent/p.so"},
         // Options Xt does not know are named once the display is open.
         {{"--headless", "-bogus"}, 2, "", "kivcolor-demo: unknown option: -bogus\n"},
+        // An Xt option without its value is a usage error too, named as such.
+        {{"--headless", "-xrm"}, 2, "", "kivcolor-demo: option -xrm needs a value\n"},
         // No display and no --headless: an X program cannot run.
         {{}, 1, "", "cannot open display \"\" (set DISPLAY, or run with --headless)"},
     };
