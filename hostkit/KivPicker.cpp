@@ -107,6 +107,8 @@ void ColorPicked(KivColorPickerCb* self, const KivRgbColor* color) {
 
 constexpr KivColorPickerCbFunctions kPickerCallbackFunctions = {ColorPicked};
 
+KivPicker* g_open = nullptr;  // the process's one picker
+
 int Record(KivPicker* picker, int code, const char* text) {
     picker->errorCode = code;
     CopyText(picker->errorText, text);
@@ -148,6 +150,12 @@ KivPicker* KivPickerOpen(const char* plugin, const KivPickerHost* host, char* er
         CopyText(error, "No KivPickerHost was given.");
         return nullptr;
     }
+    // The plug-in is one per process, its service and dialog too: a second
+    // picker would take them over from the first.
+    if (g_open != nullptr) {
+        CopyText(error, "A picker is open already in this process.");
+        return nullptr;
+    }
     auto* picker = static_cast<KivPicker*>(std::calloc(1, sizeof(KivPicker)));
     if (picker == nullptr) {
         CopyText(error, "Out of memory.");
@@ -159,6 +167,7 @@ KivPicker* KivPickerOpen(const char* plugin, const KivPickerHost* host, char* er
     picker->host = host;
     if (!Load(picker, plugin, error)) return nullptr;
     CopyText(error, "");
+    g_open = picker;
     return picker;
 }
 
@@ -209,6 +218,7 @@ const char* KivPickerErrorText(const KivPicker* picker) {
 
 void KivPickerClose(KivPicker* picker) {
     if (picker == nullptr) return;
+    if (g_open == picker) g_open = nullptr;
     picker->closePlugin();
     dlclose(picker->library);
     std::free(picker);

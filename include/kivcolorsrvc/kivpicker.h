@@ -50,7 +50,9 @@ typedef struct KivPicker KivPicker;
 /* Loads the plug-in from `plugin` (a path, or NULL for the installed one by
  * its SONAME), initialises it with `host` and takes its color picker
  * service. NULL on failure, with the reason in `error` (at least
- * KIV_PICKER_ERROR_SIZE bytes, or NULL) and the plug-in unloaded again. */
+ * KIV_PICKER_ERROR_SIZE bytes, or NULL) and the plug-in unloaded again.
+ * One picker per process (the plug-in's dialog is one): a second open
+ * before KivPickerClose fails. */
 KivPicker* KivPickerOpen(const char* plugin, const KivPickerHost* host, char* error);
 
 /* Shows the dialog, or raises it and brings it back from an icon when it is

@@ -121,6 +121,11 @@ TEST(KivPicker, ShowsTheDialogPassesPicksOnAndAnswersTheQueries) {
     ASSERT_EQ(KivPickerShow(picker), 0);
     EXPECT_TRUE(XtIsManaged(form));
 
+    char second[KIV_PICKER_ERROR_SIZE];
+    EXPECT_EQ(KivPickerOpen(KIV_PLUGIN_PATH, &host, second), nullptr)
+        << "the plug-in's dialog is one per process";
+    EXPECT_STREQ(second, "A picker is open already in this process.");
+
     KivPickerClose(picker);
     x.Pump();
     EXPECT_FALSE(PluginLoaded()) << "the close unloads the plug-in";
