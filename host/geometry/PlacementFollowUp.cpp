@@ -3,8 +3,12 @@
 // It is done when a change of the shell's structure (reparenting, a map, a
 // move) has come since the request and nothing has changed for a short
 // while; only then is the frame read, so the read never meets the frame
-// half placed. A few corrections at most, within a few seconds of the
-// show: the follow-up never fights a user moving the dialog later.
+// half placed. A frame found elsewhere is read once more after another
+// quiet moment and moved only when it is still there: a manager held up
+// between its placing and handling the request (a busy machine) is not
+// taken for one that placed it wrong. A few corrections at most, within a
+// few seconds of the show: the follow-up never fights a user moving the
+// dialog later.
 #include "host/geometry/PlacementFollowUp.h"
 
 #include <X11/StringDefs.h>
@@ -18,6 +22,7 @@ namespace {
 constexpr unsigned long kQuietMs = 250;     // no structure change for this long: placed
 constexpr int kQuietWaitsWithoutNews = 12;  // no structure change at all: give up
 constexpr int kMostCorrections = 3;         // a manager that keeps the frame elsewhere is let be
+constexpr int kMostReads = 12;              // a frame that keeps moving is let be
 
 struct FollowUp {
     Widget shell = nullptr;
@@ -27,6 +32,9 @@ struct FollowUp {
     int quietWaits = 0;
     bool news = false;  // a change of the shell's structure since the last request
     int corrections = 0;
+    int reads = 0;
+    bool confirming = false;  // the frame was found off at (offX, offY): read again
+    int offX = 0, offY = 0;
 };
 
 FollowUp* g_pending = nullptr;
@@ -65,7 +73,7 @@ void OnShellDestroyed(Widget, XtPointer data, XtPointer) {
 void OnQuiet(XtPointer data, XtIntervalId*) {
     auto* followUp = static_cast<FollowUp*>(data);
     followUp->timer = 0;
-    if (!followUp->news) {
+    if (!followUp->news && !followUp->confirming) {
         if (++followUp->quietWaits < kQuietWaitsWithoutNews)
             Arm(followUp);
         else
@@ -79,10 +87,20 @@ void OnQuiet(XtPointer data, XtIntervalId*) {
         return;
     }
     const int dx = followUp->wantX - frame.PlaceX(), dy = followUp->wantY - frame.PlaceY();
-    if ((dx == 0 && dy == 0) || followUp->corrections == kMostCorrections) {
+    if ((dx == 0 && dy == 0) || followUp->corrections == kMostCorrections ||
+        ++followUp->reads > kMostReads) {
         Finish(followUp);
         return;
     }
+    if (!followUp->confirming || frame.PlaceX() != followUp->offX ||
+        frame.PlaceY() != followUp->offY) {
+        followUp->confirming = true;
+        followUp->offX = frame.PlaceX();
+        followUp->offY = frame.PlaceY();
+        Arm(followUp);
+        return;
+    }
+    followUp->confirming = false;
     // Asked by the difference: a manager that places by another corner puts
     // the frame where it was wanted. Should this read have come before the
     // manager was done after all, the next one sees the frame off again and
