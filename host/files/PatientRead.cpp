@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -69,7 +70,15 @@ PatientReadResult ReadPatiently(const std::string& path, off_t limit, int waitMs
     auto request = std::make_shared<Request>();
     request->path = path;
     request->limit = limit;
-    std::thread worker([request] { Read(*request); });
+    std::thread worker;
+    try {
+        worker = std::thread([request] { Read(*request); });
+    } catch (const std::system_error&) {  // no thread to be had: read here
+        Read(*request);
+        content = std::move(request->content);
+        why = std::move(request->why);
+        return request->result;
+    }
     std::unique_lock<std::mutex> lock(request->mutex);
     if (!request->answered.wait_for(lock, std::chrono::milliseconds(waitMs),
                                     [&] { return request->done; })) {
