@@ -17,9 +17,10 @@
 #include <string>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include "WindowContent.h"
 
 namespace {
 
@@ -27,45 +28,6 @@ double NowMs() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// A viewable window titled `title` among the root's descendants.
-Window Find(Display* dpy, Window w, const char* title) {
-    char* name = nullptr;
-    if (XFetchName(dpy, w, &name) && name != nullptr) {
-        const bool match = std::strcmp(name, title) == 0;
-        XFree(name);
-        XWindowAttributes a;
-        if (match && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable) return w;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(dpy, w, &root, &parent, &children, &n)) return None;
-    Window found = None;
-    for (unsigned i = 0; i < n && found == None; ++i) found = Find(dpy, children[i], title);
-    if (children != nullptr) XFree(children);
-    return found;
-}
-
-unsigned long PixelAt(Display* dpy, Window w, int x, int y) {
-    XImage* image = XGetImage(dpy, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) return ~0ul;
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return pixel;
-}
-
-// Some black pixel in the window: its text is drawn.
-bool HasText(Display* dpy, Window w) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(dpy, w, &a) || a.map_state != IsViewable) return false;
-    XImage* image = XGetImage(dpy, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-    if (image == nullptr) return false;
-    bool found = false;
-    for (int y = 0; y < a.height && !found; ++y)
-        for (int x = 0; x < a.width && !found; ++x) found = XGetPixel(image, x, y) == 0;
-    XDestroyImage(image);
-    return found;
 }
 
 template <typename Done>
@@ -106,8 +68,8 @@ int main(int argc, char** argv) {
     }
     Window main = None;
     const bool shown = Poll([&] {
-        main = Find(dpy, root, "kivcolor-demo");
-        return main != None && HasText(dpy, main);
+        main = kivxsession::FindViewableTitled(dpy, root, "kivcolor-demo");
+        return main != None && kivxsession::HasBlackPixel(dpy, main);
     });
     const double t1 = NowMs();
     double t2 = t1, t3 = t1;
@@ -127,8 +89,8 @@ int main(int argc, char** argv) {
         XTestFakeKeyEvent(dpy, control, False, CurrentTime);
         XSync(dpy, False);
         painted = Poll([&] {
-            const Window w = Find(dpy, root, "Color Selection");
-            return w != None && PixelAt(dpy, w, 14, 14) == 0xFFFFFF;
+            const Window w = kivxsession::FindViewableTitled(dpy, root, "Color Selection");
+            return w != None && kivxsession::PixelOf(dpy, w, 14, 14) == 0xFFFFFF;
         });
         t3 = NowMs();
     }

@@ -13,6 +13,7 @@
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
+#include <kivcolorsrvc/internal/XmColorBtn.h>
 #include <kivcolorsrvc/kivcolorsrvc.h>
 
 #include "host/plugin/HostServices.h"

@@ -32,6 +32,7 @@ counter="$build/bench/libkiv_reply_counter.so"
 plugin=$(find "$build/bin" -name 'libkivcolorsrvc.so.*.*' | head -n 1)
 work=$(mktemp -d)
 . "$root/xsession/with-xvfb.sh"
+. "$root/scripts/measure.sh"
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 
@@ -47,10 +48,6 @@ while [ $round -le "$rounds" ]; do
     round=$((round + 1))
 done
 
-# field NAME FILE: the values of NAME=... one per line
-field() { sed -n "s/.*\\<$1=\\([0-9]*\\).*/\\1/p" "$2"; }
-median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
-range() { sort -n | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%d-%d", lo, hi}'; }
 
 for mode in $modes; do
     eval "req_$mode=$(field requests "$work/$mode.runs" | median)"

@@ -31,35 +31,19 @@ counter="$build/bench/libkiv_reply_counter.so"
 proxy="$build/bench/slow_link_proxy"
 plugin=$(find "$build/bin" -name 'libkivcolorsrvc.so.*.*' | head -n 1)
 work=$(mktemp -d)
-proxy_pid=""
 . "$root/xsession/with-xvfb.sh"
-stop_proxy() {
-    if [ -n "$proxy_pid" ]; then
-        kill "$proxy_pid" 2>/dev/null || true
-        wait "$proxy_pid" 2>/dev/null || true
-        proxy_pid=""
-    fi
-}
-trap 'stop_proxy; stop_xvfb; rm -rf "$work"' EXIT
+. "$root/scripts/measure.sh"
+trap 'stop_slow_link; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb "$screen"
-server=${DISPLAY#:}
-
-# A free display number for the proxy to listen as.
-listen=200
-while [ -e "/tmp/.X11-unix/X$listen" ]; do listen=$((listen + 1)); done
-
-field() { sed -n "s/.*\\<$1=\\([0-9]*\\).*/\\1/p" "$2"; }
-median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
+server=$DISPLAY
 
 modes="library xpm selector cached"
 for oneway in 0 5 25; do
     if [ "$oneway" -eq 0 ]; then
-        display=:$server
+        display=$server
     else
-        "$proxy" "$server" "$listen" "$oneway" >"$work/proxy.out" &
-        proxy_pid=$!
-        while ! grep -q ready "$work/proxy.out" 2>/dev/null; do sleep 0.05; done
-        display=:$listen
+        start_slow_link "$proxy" "$oneway"
+        display=$slow_display
     fi
     run=1
     while [ $run -le "$runs" ]; do
@@ -69,7 +53,7 @@ for oneway in 0 5 25; do
         done
         run=$((run + 1))
     done
-    stop_proxy
+    stop_slow_link
 done
 
 echo "first show on a slow link, $screen, median of $runs fresh processes each"

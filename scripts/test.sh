@@ -45,7 +45,8 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$out/asan" -j "$jobs" -LE nosanitize --output-on-failure
 
 step "first show budgets (requests, round trips, instructions; optimised build)"
-kiv_tree bench first_show_bench kiv_reply_counter
+# The whole bench tree, so that every benchmark and measuring tool still builds.
+kiv_tree bench
 "$root/scripts/first-show.sh" --budgets-only "$(kiv_tree_dir bench)"
 
 step "fuzzing the version builders and the defaults file editor"

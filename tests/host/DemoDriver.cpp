@@ -8,6 +8,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "WindowContent.h"
+
 namespace kivtest {
 
 bool DemoDriver::Start(const std::vector<std::string>& extra) {
@@ -147,11 +149,7 @@ void DemoDriver::Deiconify(Window client) {
 }
 
 unsigned long DemoDriver::PixelAt(Window w, int x, int y) {
-    XImage* image = XGetImage(dpy_, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) return ~0ul;
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return pixel;
+    return kivxsession::PixelOf(dpy_, w, x, y);
 }
 
 std::vector<Window> DemoDriver::PostedMenus() {
@@ -170,15 +168,7 @@ std::vector<Window> DemoDriver::PostedMenus() {
 }
 
 bool DemoDriver::HasText(Window w) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(dpy_, w, &a) || a.map_state != IsViewable) return false;
-    XImage* image = XGetImage(dpy_, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-    if (image == nullptr) return false;
-    bool found = false;
-    for (int y = 0; y < a.height && !found; ++y)
-        for (int x = 0; x < a.width && !found; ++x) found = XGetPixel(image, x, y) == 0;
-    XDestroyImage(image);
-    return found;
+    return kivxsession::HasBlackPixel(dpy_, w);
 }
 
 void DemoDriver::PointerAt(Window w, int dx, int dy) {
@@ -206,21 +196,8 @@ void DemoDriver::Key(KeySym sym, KeySym modifier) {
 }
 
 Window DemoDriver::Find(Window w, const char* title) {
-    wait_.Follow(w);
-    char* name = nullptr;
-    XWindowAttributes a;
-    if (XFetchName(dpy_, w, &name) && name != nullptr) {
-        const bool match = std::string(name) == title;
-        XFree(name);
-        if (match && XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable) return w;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = None;
-    if (!XQueryTree(dpy_, w, &root, &parent, &children, &n)) return None;
-    for (unsigned i = 0; i < n && found == None; ++i) found = Find(children[i], title);
-    if (children != nullptr) XFree(children);
-    return found;
+    return kivxsession::FindViewableTitled(dpy_, w, title,
+                                           [&](Window seen) { wait_.Follow(seen); });
 }
 
 bool DemoDriver::FocusIsIn(Window client) {

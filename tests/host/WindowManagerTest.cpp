@@ -73,6 +73,17 @@ class WindowManager : public testing::TestWithParam<const char*> {
         ASSERT_TRUE(demo_->AwaitWindowManaging([&] { return WindowManagerAlive(); })) << GetParam();
     }
 
+    // Tools > Pick Color by its accelerator, as a user presses it: the
+    // pointer in the main window, the window manager done with the pointer's
+    // crossing (its focus change by it), the demo ready for keys.
+    testing::AssertionResult PickColorFrom(Window main) {
+        demo_->PointerAt(main, 200, 120);
+        testing::AssertionResult ready = demo_->SyncWithWindowManager();
+        if (ready) ready = demo_->AwaitReadyForInput(main);
+        if (ready) demo_->Key(XK_p, XK_Control_L);
+        return ready;
+    }
+
     bool WindowManagerAlive() {
         int status = 0;
         return wm_.Started() && !wm_.Exited(status);
@@ -88,10 +99,7 @@ class WindowManager : public testing::TestWithParam<const char*> {
         Window main = None, dialog = None;
         EXPECT_TRUE(demo_->AwaitClient("kivcolor-demo", main)) << demo_->Err();
         if (main == None) return frame;
-        demo_->PointerAt(main, 200, 120);
-        EXPECT_TRUE(demo_->SyncWithWindowManager());  // its focus by the crossing done
-        EXPECT_TRUE(demo_->AwaitReadyForInput(main));
-        demo_->Key(XK_p, XK_Control_L);
+        EXPECT_TRUE(PickColorFrom(main));
         EXPECT_TRUE(demo_->AwaitClient("Color Selection", dialog)) << demo_->Err();
         if (dialog == None) return frame;
         // Drawn: the demo has sent all it does at the show (its move
@@ -176,10 +184,7 @@ TEST_P(WindowManager, AnIconifiedDialogComesBackOnPickColor) {
     ASSERT_TRUE(demo_->Start());
     Window main = None, dialog = None;
     ASSERT_TRUE(demo_->AwaitClient("kivcolor-demo", main)) << demo_->Err();
-    demo_->PointerAt(main, 200, 120);
-    ASSERT_TRUE(demo_->SyncWithWindowManager());
-    ASSERT_TRUE(demo_->AwaitReadyForInput(main));
-    demo_->Key(XK_p, XK_Control_L);
+    ASSERT_TRUE(PickColorFrom(main));
     ASSERT_TRUE(demo_->AwaitClient("Color Selection", dialog)) << demo_->Err();
     ASSERT_TRUE(demo_->WaitFor("managed dialog", [&] { return demo_->Managed(dialog); }));
 
@@ -193,10 +198,7 @@ TEST_P(WindowManager, AnIconifiedDialogComesBackOnPickColor) {
         demo_->Deiconify(main);
         ASSERT_TRUE(demo_->WaitFor("the main window back", [&] { return demo_->Managed(main); }));
     }
-    demo_->PointerAt(main, 200, 120);
-    ASSERT_TRUE(demo_->SyncWithWindowManager());
-    ASSERT_TRUE(demo_->AwaitReadyForInput(main));
-    demo_->Key(XK_p, XK_Control_L);
+    ASSERT_TRUE(PickColorFrom(main));
     ASSERT_TRUE(demo_->WaitFor("the dialog back and viewable", [&] {
         return demo_->Managed(dialog) && demo_->Client("Color Selection") == dialog;
     }));
@@ -216,10 +218,7 @@ TEST_P(WindowManager, TheDialogsKeysWorkInAPointerFocusHost) {
         demo_->Start({"-xrm", "*keyboardFocusPolicy: POINTER", "-xrm", "*toolTipEnable: False"}));
     Window main = None, dialog = None;
     ASSERT_TRUE(demo_->AwaitClient("kivcolor-demo", main)) << demo_->Err();
-    demo_->PointerAt(main, 200, 120);
-    ASSERT_TRUE(demo_->SyncWithWindowManager());
-    ASSERT_TRUE(demo_->AwaitReadyForInput(main));
-    demo_->Key(XK_p, XK_Control_L);
+    ASSERT_TRUE(PickColorFrom(main));
     ASSERT_TRUE(demo_->AwaitClient("Color Selection", dialog)) << demo_->Err();
     // How a window manager hands the focus to a new window is not under
     // test here: the pointer goes into the dialog, the window manager is

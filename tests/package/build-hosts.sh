@@ -100,32 +100,29 @@ readelf -d "$work/pc_host_as_needed" | grep -q 'NEEDED.*libXm' ||
 [ -z "$(pkg-config --libs kivcolorsrvc)" ] ||
     { echo "kivcolorsrvc.pc links the plug-in: $(pkg-config --libs kivcolorsrvc)"; exit 1; }
 
-# The installed example host, with CMake and with its Makefile (pkg-config).
-example=$(find "$prefix/share/doc" -type d -path '*/examples/minimal-host')
-[ -f "$example/host.cpp" ] || { echo "the example host is not installed"; exit 1; }
-cp -r "$example" "$work/example"
-cmake -S "$work/example" -B "$work/example-cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-cmake --build "$work/example-cmake" >/dev/null ||
-    { echo "the installed example does not build with CMake"; exit 1; }
-make -s -C "$work/example" PKG_CONFIG="$PKG_CONFIG" >/dev/null ||
-    { echo "the installed example does not build with its Makefile"; exit 1; }
-for built in "$work/example-cmake/minimal-host" "$work/example/minimal-host"; do
+# An installed example host (NAME, its source SOURCE) copied out and built
+# with CMake and with its Makefile (pkg-config), into $work/NAME-cmake and
+# $work/NAME.
+build_example() {
+    example=$(find "$prefix/share/doc" -type d -path "*/examples/$1")
+    [ -f "$example/$2" ] || { echo "the example $1 is not installed"; exit 1; }
+    cp -r "$example" "$work/$1"
+    cmake -S "$work/$1" -B "$work/$1-cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+    cmake --build "$work/$1-cmake" >/dev/null ||
+        { echo "the installed example $1 does not build with CMake"; exit 1; }
+    make -s -C "$work/$1" PKG_CONFIG="$PKG_CONFIG" >/dev/null ||
+        { echo "the installed example $1 does not build with its Makefile"; exit 1; }
+}
+
+build_example minimal-host host.cpp
+for built in "$work/minimal-host-cmake/minimal-host" "$work/minimal-host/minimal-host"; do
     readelf -d "$built" | grep -q 'NEEDED.*libXm' ||
         { echo "$built does not keep Motif for the plug-in"; exit 1; }
     ! readelf -d "$built" | grep -q 'NEEDED.*kivcolorsrvc' ||
         { echo "$built links the plug-in"; exit 1; }
 done
-
-# The installed C host, with CMake and with its Makefile: C programs reach
-# the picker through the C face.
-c_example=$(find "$prefix/share/doc" -type d -path '*/examples/minimal-host-c')
-[ -f "$c_example/host.c" ] || { echo "the C example host is not installed"; exit 1; }
-cp -r "$c_example" "$work/c-example"
-cmake -S "$work/c-example" -B "$work/c-example-cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-cmake --build "$work/c-example-cmake" >/dev/null ||
-    { echo "the installed C example does not build with CMake"; exit 1; }
-make -s -C "$work/c-example" PKG_CONFIG="$PKG_CONFIG" >/dev/null ||
-    { echo "the installed C example does not build with its Makefile"; exit 1; }
+# The C host: C programs reach the picker through the C face.
+build_example minimal-host-c host.c
 
 # No build-machine path in the installed CMake and pkg-config files.
 for path in "$@" "/usr/lib/[^ ]*/lib[A-Za-z]*\\.so" "/usr/include"; do

@@ -40,16 +40,16 @@ for page in "$docs"/man3/*.3; do
     if [ -s "$work/example" ]; then
         examples=$((examples + 1))
         if grep -q '#include <kivcolorsrvc/kivpicker.h>' "$work/example"; then
-            mv "$work/example" "$work/example.c"
-            set -- "$cc" -std=c99 -Wall -Wextra -Werror -I"$inc" "$work/example.c"
+            source="$work/example.c"
+            set -- "$cc" -std=c99 -Wall -Wextra -Werror -I"$inc" "$source"
             links="$picker -rdynamic $x_libs -ldl"
         else
-            mv "$work/example" "$work/example.c"
-            cp "$work/example.c" "$work/example.cpp"
-            set -- "$cxx" -std=c++17 -Wall -Wextra -Werror -I"$inc" "$work/example.cpp"
+            source="$work/example.cpp"
+            set -- "$cxx" -std=c++17 -Wall -Wextra -Werror -I"$inc" "$source"
             links="-rdynamic $x_libs -ldl"
         fi
-        if grep -q '^int main' "$work/example.c"; then
+        mv "$work/example" "$source"
+        if grep -q '^int main' "$source"; then
             # shellcheck disable=SC2086
             "$@" -o "$work/example.out" $links 2>"$work/err" ||
                 { echo "$name: its EXAMPLE does not compile and link as pasted:"; cat "$work/err"; failed=1; }
