@@ -53,20 +53,36 @@ int GetXdefaultsWidgetDimension(const char* appName, const char* key, Widget dia
 
 /* What the user sees is the window manager's frame: keep its corner (the
  * dialog's ancestor among the root's children, plus its X border), not the
- * shell's own x and y, or the dialog moves by the frame at every run. */
+ * shell's own x and y, or the dialog moves by the frame at every run.
+ * The frame is the manager's window and may go at any moment (twm destroys
+ * it as soon as the dialog is hidden): a read that meets it gone leaves x
+ * and y as they were instead of ending the program by Xlib's default
+ * error handler. */
+static int IgnoreXError(Display* dpy, XErrorEvent* error) {
+    (void)dpy, (void)error;
+    return 0;
+}
+
 static void FrameCorner(Widget shell, Position* x, Position* y) {
     Display* dpy = XtDisplay(shell);
     Window w = XtWindow(shell), root = None, parent = None, *children = NULL;
     unsigned count = 0, width = 0, height = 0, border = 0, depth = 0;
     int fx = 0, fy = 0;
-    while (XQueryTree(dpy, w, &root, &parent, &children, &count) && parent != root) {
+    Status read = 0;
+    XErrorHandler hostHandler;
+    XSync(dpy, False); /* errors of earlier requests stay the host's */
+    hostHandler = XSetErrorHandler(IgnoreXError);
+    while ((read = XQueryTree(dpy, w, &root, &parent, &children, &count)) && parent != root) {
         if (children != NULL) XFree(children);
+        children = NULL;
         w = parent;
     }
     if (children != NULL) XFree(children);
-    XGetGeometry(dpy, w, &root, &fx, &fy, &width, &height, &border, &depth);
-    *x = (Position)(fx + (int)border);
-    *y = (Position)(fy + (int)border);
+    if (read && XGetGeometry(dpy, w, &root, &fx, &fy, &width, &height, &border, &depth)) {
+        *x = (Position)(fx + (int)border);
+        *y = (Position)(fy + (int)border);
+    }
+    XSetErrorHandler(hostHandler);
 }
 
 int SetXdefaultsWidgetDimension(const char* appName, const char* key, Widget dialog) {

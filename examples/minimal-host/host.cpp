@@ -73,20 +73,33 @@ extern "C" int GetXdefaultsWidgetDimension(const char*, const char*, Widget dial
 // What the user sees is the window manager's frame: keep its corner (the
 // dialog's ancestor among the root's children, plus its X border), not the
 // shell's own x and y, or the dialog moves by the frame at every run.
+// The frame is the manager's window and may go at any moment (twm destroys
+// it as soon as the dialog is hidden): a read that meets it gone leaves x
+// and y as they were instead of ending the program by Xlib's default
+// error handler.
+static int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 static void FrameCorner(Widget shell, Position& x, Position& y) {
     Display* dpy = XtDisplay(shell);
     Window w = XtWindow(shell), root = None, parent = None, *children = nullptr;
-    unsigned count = 0;
-    while (XQueryTree(dpy, w, &root, &parent, &children, &count) && parent != root) {
+    unsigned count = 0, width = 0, height = 0, border = 0, depth = 0;
+    int fx = 0, fy = 0;
+    XSync(dpy, False);  // errors of earlier requests stay the host's
+    XErrorHandler hostHandler = XSetErrorHandler(IgnoreXError);
+    bool read = false;
+    while ((read = XQueryTree(dpy, w, &root, &parent, &children, &count)) && parent != root) {
         if (children != nullptr) XFree(children);
+        children = nullptr;
         w = parent;
     }
     if (children != nullptr) XFree(children);
-    int fx = 0, fy = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    XGetGeometry(dpy, w, &root, &fx, &fy, &width, &height, &border, &depth);
-    x = static_cast<Position>(fx + static_cast<int>(border));
-    y = static_cast<Position>(fy + static_cast<int>(border));
+    if (read && XGetGeometry(dpy, w, &root, &fx, &fy, &width, &height, &border, &depth)) {
+        x = static_cast<Position>(fx + static_cast<int>(border));
+        y = static_cast<Position>(fy + static_cast<int>(border));
+    }
+    XSetErrorHandler(hostHandler);
 }
 
 extern "C" int SetXdefaultsWidgetDimension(const char*, const char*, Widget dialog) {

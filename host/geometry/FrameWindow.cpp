@@ -7,7 +7,51 @@
 
 namespace kivhost {
 
+namespace {
+
+// The frame is the window manager's window: the manager may destroy it at
+// any moment (twm does as soon as the dialog is withdrawn), between one
+// read and the next. An error on a window gone meanwhile fails the read
+// instead of reaching Xlib's default handler, which ends the program.
+// Every request made under the trap waits for its reply, so its errors
+// have all come in when the trap ends; errors of other requests (earlier
+// ones, other displays) go on to the handler the host had. One trap at a
+// time: the demo reads frames on its one toolkit thread, never nested.
+class VanishedWindowTrap {
+  public:
+    explicit VanishedWindowTrap(Display* dpy) : dpy_(dpy), firstSerial_(NextRequest(dpy)) {
+        active_ = this;
+        previous_ = XSetErrorHandler(OnError);
+    }
+    ~VanishedWindowTrap() {
+        XSetErrorHandler(previous_);
+        active_ = nullptr;
+    }
+    VanishedWindowTrap(const VanishedWindowTrap&) = delete;
+    VanishedWindowTrap& operator=(const VanishedWindowTrap&) = delete;
+
+  private:
+    static int OnError(Display* dpy, XErrorEvent* error) {
+        VanishedWindowTrap* trap = active_;
+        const bool ours = trap != nullptr && dpy == trap->dpy_ &&
+                          error->serial >= trap->firstSerial_ &&
+                          (error->error_code == BadWindow || error->error_code == BadDrawable);
+        if (ours) return 0;
+        return trap != nullptr && trap->previous_ != nullptr ? trap->previous_(dpy, error) : 0;
+    }
+
+    static VanishedWindowTrap* active_;
+    Display* dpy_;
+    unsigned long firstSerial_;
+    XErrorHandler previous_ = nullptr;
+};
+
+VanishedWindowTrap* VanishedWindowTrap::active_ = nullptr;
+
+}  // namespace
+
 bool FrameOutline(Display* dpy, Window window, Outline& out) {
+    VanishedWindowTrap trap(dpy);
     Window root = None, parent = None, *children = nullptr;
     unsigned count = 0;
     bool framed = false;

@@ -9,7 +9,9 @@
 // Managers that place another corner there (fluxbox and wmaker the outer
 // one, marco the one inside its invisible borders, i3 the client's) get
 // a second request by what they missed (PlacementFollowUp.h), so what is
-// saved is what the user saw, and what is restored is that again.
+// saved is what the user saw, and what is restored is that again; a dialog
+// hidden before the save is saved where it was last seen framed
+// (LastSeenFrame.h).
 // Saving the client's position instead would make the dialog creep by the
 // frame's decoration on every run; saving the frame's outer corner would
 // make it creep by twm's border.
@@ -29,6 +31,7 @@
 
 #include "host/defaults/XdefaultsStore.h"
 #include "host/geometry/FrameWindow.h"
+#include "host/geometry/LastSeenFrame.h"
 #include "host/geometry/PlacementFollowUp.h"
 
 namespace {
@@ -115,7 +118,10 @@ extern "C" int GetXdefaultsWidgetDimension(const char* appName, const char* key,
         d.y = parentFrame.PlaceY();
         d.hasX = d.hasY = true;
     }
-    if (XtIsShell(widget)) KeepNaturalSizeAsMinimum(widget, d);
+    if (XtIsShell(widget)) {
+        kivhost::FollowSeenFrame(widget);
+        KeepNaturalSizeAsMinimum(widget, d);
+    }
     ClampToScreen(widget, haveParentFrame && XtIsShell(parent) ? &parentFrame : nullptr, d);
     Arg args[4];
     Cardinal n = 0;
@@ -144,8 +150,20 @@ extern "C" int SetXdefaultsWidgetDimension(const char* appName, const char* key,
     kivhost::WidgetGeometry d;
     d.x = x;
     d.y = y;
+    // Framed now: the frame is what the user sees. Not framed: the window
+    // manager has taken the frame away (the dialog was hidden first), and
+    // the frame last seen is what the user saw; without a manager the
+    // window is its own outline.
     Outline frame;
-    if (XtIsRealized(widget) && kivhost::FrameOutline(XtDisplay(widget), XtWindow(widget), frame)) {
+    int seenX = 0, seenY = 0;
+    const bool read = kivhost::ReadShellFrame(widget, frame);
+    if (read && frame.framed) {
+        d.x = frame.PlaceX();
+        d.y = frame.PlaceY();
+    } else if (kivhost::LastSeenPlace(widget, seenX, seenY)) {
+        d.x = seenX;
+        d.y = seenY;
+    } else if (read) {
         d.x = frame.PlaceX();
         d.y = frame.PlaceY();
     }

@@ -14,6 +14,7 @@
 #include <X11/StringDefs.h>
 
 #include "host/geometry/FrameWindow.h"
+#include "host/geometry/LastSeenFrame.h"
 
 namespace kivhost {
 
@@ -82,7 +83,7 @@ void OnQuiet(XtPointer data, XtIntervalId*) {
     }
     Widget shell = followUp->shell;
     Outline frame;
-    if (!XtIsRealized(shell) || !FrameOutline(XtDisplay(shell), XtWindow(shell), frame)) {
+    if (!ReadShellFrame(shell, frame)) {
         Finish(followUp);
         return;
     }

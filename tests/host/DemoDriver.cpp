@@ -148,6 +148,18 @@ void DemoDriver::Deiconify(Window client) {
     XFlush(dpy_);
 }
 
+void DemoDriver::Close(Window client) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = client;
+    event.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, client, False, NoEventMask, &event);
+    XFlush(dpy_);
+}
+
 unsigned long DemoDriver::PixelAt(Window w, int x, int y) {
     return kivxsession::PixelOf(dpy_, w, x, y);
 }

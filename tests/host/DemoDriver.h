@@ -127,6 +127,9 @@ class DemoDriver {
     // to bring it back, as a task list would.
     void Iconify(Window client);
     void Deiconify(Window client);
+    // Asks the program to close the window, as the window manager's close
+    // button does (WM_DELETE_WINDOW).
+    void Close(Window client);
 
     // The pixel at (x, y) of the window, read back from the screen.
     unsigned long PixelAt(Window w, int x, int y);

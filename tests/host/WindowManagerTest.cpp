@@ -92,8 +92,10 @@ class WindowManager : public testing::TestWithParam<const char*> {
     // One run: the picker opened by its accelerator, the dialog's frame once
     // the window manager has taken it in and the demo has drawn it (and,
     // when `expected` is given, once the frame is there), then SIGTERM
-    // (which saves the geometry as Quit does).
-    Outline RunOnce(const Outline* expected = nullptr, bool awaitWhollyOnScreen = false) {
+    // (which saves the geometry as Quit does), after the window manager's
+    // close has hidden the dialog when `closeFirst` is set.
+    Outline RunOnce(const Outline* expected = nullptr, bool awaitWhollyOnScreen = false,
+                    bool closeFirst = false) {
         Outline frame;
         EXPECT_TRUE(demo_->Start());
         Window main = None, dialog = None;
@@ -121,6 +123,12 @@ class WindowManager : public testing::TestWithParam<const char*> {
                 << "at " << demo_->Frame(dialog).x << "," << demo_->Frame(dialog).y;
         }
         frame = demo_->Frame(dialog);
+        if (closeFirst) {
+            demo_->Close(dialog);
+            EXPECT_TRUE(demo_->WaitFor("the dialog hidden",
+                                       [&] { return demo_->Client("Color Selection") == None; }));
+            EXPECT_TRUE(demo_->SyncWithWindowManager());
+        }
         demo_->Signal(SIGTERM);
         int status = -1;
         EXPECT_TRUE(demo_->AwaitExit(status));
@@ -166,6 +174,15 @@ TEST_P(WindowManager, TheDialogComesBackWhereItWasLeft) {
         EXPECT_EQ(again.height, first.height) << "run " << run;
         EXPECT_EQ(demo_->Defaults(), keptFirst) << "run " << run;
     }
+}
+
+// Closed by the window manager before the quit: the manager has taken its
+// frame away by then (twm destroys it, others keep it unmapped), and what
+// the user last saw is still what comes back.
+TEST_P(WindowManager, ADialogClosedBeforeTheQuitComesBackWhereItWasLeft) {
+    const Outline first = RunOnce(nullptr, true, true);
+    const Outline again = RunOnce(&first);
+    EXPECT_EQ(again, first) << "at " << again.x << "," << again.y;
 }
 
 TEST_P(WindowManager, AnOffScreenPositionComesBackWhollyOnTheScreen) {
