@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>  // renameat2
+#include <utility>
 #include <vector>
 #include <deque>
 #include <cstdlib>
@@ -153,19 +154,24 @@ std::string Reason(int error) {
     return std::strerror(error);
 }
 
-namespace {
-
-// The components of `path`, in order, with "" and "." left out.
-void PushComponents(const std::string& path, std::deque<std::string>& parts) {
-    std::deque<std::string> found;
+std::vector<std::string> PathComponents(const std::string& path) {
+    std::vector<std::string> found;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t slash = path.find('/', start);
         if (slash == std::string::npos) slash = path.size();
-        const std::string part = path.substr(start, slash - start);
-        if (!part.empty() && part != ".") found.push_back(part);
+        std::string part = path.substr(start, slash - start);
+        if (!part.empty() && part != ".") found.push_back(std::move(part));
         start = slash + 1;
     }
+    return found;
+}
+
+namespace {
+
+// `path`'s components put ahead of those still to walk.
+void PushComponents(const std::string& path, std::deque<std::string>& parts) {
+    const std::vector<std::string> found = PathComponents(path);
     parts.insert(parts.begin(), found.begin(), found.end());
 }
 

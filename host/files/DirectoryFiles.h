@@ -6,6 +6,7 @@
 #define KIV_HOST_DIRECTORYFILES_H
 
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -39,6 +40,9 @@ bool ReadRegularFile(int fd, off_t limit, std::string& content, struct stat& inf
 // Opens `name` in `dir` for reading without following a symbolic link and
 // without blocking. -1 with errno set when it cannot (ELOOP for a link).
 int OpenInDirectory(int dir, const std::string& name);
+
+// The components of `path`, in order, with "" and "." left out.
+std::vector<std::string> PathComponents(const std::string& path);
 
 // The directory part of `path` ("." for a bare name) and its last component.
 std::string DirectoryOf(const std::string& path);

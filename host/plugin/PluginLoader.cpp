@@ -40,13 +40,7 @@ bool Resolve(void* handle, const char* symbol, T& out, std::string& missing) {
 // a resolved path.
 std::string Clean(const std::string& path) {
     std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t slash = path.find('/', start);
-        if (slash == std::string::npos) slash = path.size();
-        const std::string part = path.substr(start, slash - start);
-        start = slash + 1;
-        if (part.empty() || part == ".") continue;
+    for (const std::string& part : PathComponents(path)) {
         if (part == ".." && !parts.empty() && parts.back() != "..")
             parts.pop_back();
         else if (part != ".." || path[0] != '/')
