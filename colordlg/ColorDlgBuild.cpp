@@ -15,6 +15,7 @@
 #include "colordlg/PaletteMath.h"
 #include "colordlg/SwatchPixmaps.h"
 #include "common/Digits.h"
+#include "common/LibraryHold.h"
 
 using NColorDlg::g_colorDlgXmState;
 using NXmColorBtn::CXmColorBtn;
@@ -185,7 +186,7 @@ void ColorDlg_SetKeys() {
     if (state.buttons == nullptr) return;
     for (int j = 0; j < state.buttonCount; ++j)
         if (Widget button = state.buttons[j].GetWnd())
-            XtAddEventHandler(button, KeyPressMask, False, ColorDlg_OnSwatchKey, nullptr);
+            XtAddEventHandler(button, KeyPressMask, False, KivHeldSwatchKey, nullptr);
 }
 
 void ColorDlg_OnSwatchKey(Widget button, XtPointer /*clientData*/, XEvent* event,
@@ -196,4 +197,12 @@ void ColorDlg_OnSwatchKey(Widget button, XtPointer /*clientData*/, XEvent* event
         XtCallActionProc(button, const_cast<char*>("ArmAndActivate"), event, nullptr, 0);
     else if (key == XK_Escape)
         ColorDlg_HideDialog();
+}
+
+// Return ends in the host's colour callback, which may unload the library.
+extern "C" void* KivSwatchKeyBody(Widget button, XtPointer clientData, XEvent* event,
+                                  Boolean* goOn) {
+    void* hold = NKivHold::HoldLibrary();
+    ColorDlg_OnSwatchKey(button, clientData, event, goOn);
+    return hold;
 }

@@ -17,6 +17,7 @@
 #include "colordlg/ColorDlgModule.h"
 #include "colordlg/SwatchPixmaps.h"
 #include "common/Follow.h"
+#include "common/LibraryHold.h"
 
 using NColorDlg::End;
 using NColorDlg::g_colorDlgXmState;
@@ -75,8 +76,8 @@ void DetachCallbacks() {
     for (int j = 0; j < state.buttonCount; ++j) {
         Widget button = state.buttons[j].GetWnd();
         if (button == nullptr) continue;
-        XtRemoveCallback(button, XmNactivateCallback, XmColorBtn_OnClickBtn, &state.buttons[j]);
-        XtRemoveEventHandler(button, KeyPressMask, False, ColorDlg_OnSwatchKey, nullptr);
+        XtRemoveCallback(button, XmNactivateCallback, KivHeldActivate, &state.buttons[j]);
+        XtRemoveEventHandler(button, KeyPressMask, False, KivHeldSwatchKey, nullptr);
     }
 }
 

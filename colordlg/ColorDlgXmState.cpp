@@ -25,9 +25,15 @@ CColorDlgXmState::CColorDlgXmState()
       listener(nullptr),
       lastErrorMsg() {}
 
-// The library leaves the process: the dialog ends as every dialog ends, its
-// shell going before the swatch pixmaps that hosts may hold until now.
+// The module's own object goes when the library leaves the process: the
+// dialog ends as every dialog ends, its shell going before the swatch
+// pixmaps that hosts may hold until now. A host's own object (the class is
+// exported) touches only what it holds itself.
 CColorDlgXmState::~CColorDlgXmState() {
+    if (this != &g_colorDlgXmState) {
+        delete[] buttons;
+        return;
+    }
     ColorDlg_EndDialog(End::kUnload, nullptr);
     // Whatever else still follows a host's widget or display (a button the
     // host made and never destroyed) lets go: no callback may outlive the code.

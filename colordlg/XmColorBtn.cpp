@@ -17,6 +17,7 @@
 #include "colordlg/SwatchPixmaps.h"
 #include "common/Digits.h"
 #include "common/Follow.h"
+#include "common/LibraryHold.h"
 #include "common/NoThrowText.h"
 
 // Motif 2.3 exports this but declares it in no public header. It records a
@@ -228,7 +229,7 @@ CXmColorBtn::~CXmColorBtn() {
     NKivFollow::Unfollow(this);
     const bool owned = CXmColorBtnFollow::OwnsPixmap(*this);
     if (button != nullptr) {
-        XtRemoveCallback(button, XmNactivateCallback, XmColorBtn_OnClickBtn, this);
+        XtRemoveCallback(button, XmNactivateCallback, KivHeldActivate, this);
         // The push button lives on; it must not draw a pixmap that goes now.
         if (owned && !button->core.being_destroyed)
             XtVaSetValues(button, XmNlabelPixmap, XmUNSPECIFIED_PIXMAP, nullptr);
@@ -275,7 +276,9 @@ int CXmColorBtn::CreateBtn(Widget parent, sNEIGHBORS& neighbors,
 
     button = pushButton;
     pixmap = swatch;
-    XtAddCallback(pushButton, XmNactivateCallback, XmColorBtn_OnClickBtn, this);
+    // XmColorBtn_OnClickBtn, run with the library held: the click ends in
+    // the host's code, which may unload the library.
+    XtAddCallback(pushButton, XmNactivateCallback, KivHeldActivate, this);
     // Followed so that the destructor touches nothing the host ended first;
     // a pixmap of the button's own goes with its display, the keeper's with
     // the keeper.
@@ -352,4 +355,10 @@ unsigned long CXmColorBtn::GetPixmap() {
 void XmColorBtn_OnClickBtn(Widget /*widget*/, XtPointer clientData, XtPointer /*callData*/) {
     if (clientData == nullptr) return;
     static_cast<NXmColorBtn::CXmColorBtn*>(clientData)->OnClick();
+}
+
+extern "C" void* KivActivateBody(Widget widget, XtPointer clientData, XtPointer callData) {
+    void* hold = NKivHold::HoldLibrary();
+    XmColorBtn_OnClickBtn(widget, clientData, callData);
+    return hold;
 }

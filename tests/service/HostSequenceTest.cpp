@@ -1,0 +1,88 @@
+// Generated sequences of host moves (HostSequence.h), each in a process of
+// its own: a few hundred seeds in batches, and the sequences that once
+// found a fault, by name. KIV_SEQUENCE_SEEDS sets the seeds per batch
+// (under valgrind a few); KIV_SEQUENCE_LENGTH the moves per sequence.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "HostSequence.h"
+
+namespace {
+
+constexpr int kBatches = 8;
+
+int EnvOr(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && std::atoi(value) > 0 ? std::atoi(value) : fallback;
+}
+
+bool UnderValgrind() {
+    const char* preload = std::getenv("LD_PRELOAD");
+    return preload != nullptr && std::string(preload).find("vgpreload") != std::string::npos;
+}
+
+void ExpectPlaysThrough(const kivtest::Sequence& sequence, const std::string& name) {
+    std::string report;
+    const bool passed = kivtest::RunInChild(sequence, KIV_PLUGIN_PATH, report);
+    if (std::getenv("KIV_SEQUENCE_VERBOSE") != nullptr) std::printf("%s\n", report.c_str());
+    EXPECT_TRUE(passed) << name << "\nsequence: " << kivtest::Describe(sequence) << "\n"
+        << report;
+}
+
+// KIV_SEQUENCE="..." plays one sequence given as text.
+TEST(HostSequenceGiven, PlaysThrough) {
+    const char* text = std::getenv("KIV_SEQUENCE");
+    if (text == nullptr) GTEST_SKIP() << "no KIV_SEQUENCE given";
+    kivtest::Sequence sequence;
+    ASSERT_TRUE(kivtest::Parse(text, sequence)) << text;
+    ExpectPlaysThrough(sequence, "given");
+}
+
+class HostSequence : public testing::TestWithParam<int> {};
+
+TEST_P(HostSequence, EverySeedPlaysThrough) {
+    const int seeds = EnvOr("KIV_SEQUENCE_SEEDS", UnderValgrind() ? 4 : 30);
+    const int length = EnvOr("KIV_SEQUENCE_LENGTH", 30);
+    const int first = EnvOr("KIV_SEQUENCE_FIRST", 1) + GetParam() * seeds;
+    for (int seed = first; seed < first + seeds; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ExpectPlaysThrough(kivtest::GenerateSequence(static_cast<std::uint32_t>(seed), length),
+                           "seed " + std::to_string(seed));
+        if (HasFailure() && std::getenv("KIV_SEQUENCE_ALL") == nullptr) break;  // one is enough to go on
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, HostSequence, testing::Range(0, kBatches));
+
+// Sequences that the generator found failing once, kept by name.
+struct Named {
+    const char* name;
+    const char* steps;
+};
+
+void PrintTo(const Named& n, std::ostream* os) {
+    *os << n.name;
+}
+
+const Named kNamed[] = {
+    {"DlcloseInsideTheColourCallback",
+     "new-parent:0 load:0 init:0 launch-service:0 click:5[unload:0]"},
+};
+
+class NamedSequence : public testing::TestWithParam<Named> {};
+
+TEST_P(NamedSequence, PlaysThrough) {
+    kivtest::Sequence sequence;
+    ASSERT_TRUE(kivtest::Parse(GetParam().steps, sequence)) << GetParam().steps;
+    ExpectPlaysThrough(sequence, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, NamedSequence, testing::ValuesIn(kNamed),
+                         [](const testing::TestParamInfo<Named>& p) {
+                             return std::string(p.param.name);
+                         });
+
+}  // namespace
