@@ -46,9 +46,11 @@ CColorDlg::~CColorDlg() {
 void CColorDlg::Parent(void* parent) {
     NKivFollow::Unfollow(this);
     parentWidget = static_cast<Widget>(parent);
+    // A widget the library saw destroyed is kept as none, untouched.
+    if (parentWidget != nullptr && NKivFollow::IsGone(parentWidget)) parentWidget = nullptr;
     // Out of memory the parent stays unfollowed, as it was before following.
     if (parentWidget != nullptr)
-        NKivFollow::FollowWidget(this, parentWidget, CColorDlgParentFollow::OnEnded);
+        NKivFollow::FollowParent(this, parentWidget, CColorDlgParentFollow::OnEnded);
 }
 
 namespace {

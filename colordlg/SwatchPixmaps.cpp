@@ -8,6 +8,7 @@
 #include <Xm/Xm.h>
 
 #include "colordlg/ColorDlgModule.h"
+#include "common/ErrorTrap.h"
 #include "common/Follow.h"
 
 namespace NColorDlg {
@@ -67,12 +68,26 @@ void Free(KeptPixmap& k) {
 }
 
 // Frees the entries that `doomed` picks, keeps the others in their order,
-// and stops following each display that is left without any.
+// and stops following each display that is left without any. Cells go
+// back under an error trap: the host may have freed their colormap.
 template <typename Pick>
 void FreeWhere(Pick doomed) {
     // Freed entries are marked with None until the array is compacted.
+    // One trap per display with cells to give back (two round trips).
     for (int i = 0; i < g_keptCount; ++i) {
-        if (!doomed(g_kept[i])) continue;
+        if (g_kept[i].pixmap == None || !g_kept[i].hasCell || !doomed(g_kept[i])) continue;
+        Display* display = g_kept[i].target.display;
+        NKivX::ErrorTrap trap(display);
+        for (int j = i; j < g_keptCount; ++j) {
+            const KeptPixmap& k = g_kept[j];
+            if (k.pixmap == None || !k.hasCell || k.target.display != display || !doomed(k))
+                continue;
+            Free(g_kept[j]);
+            g_kept[j].pixmap = None;
+        }
+    }
+    for (int i = 0; i < g_keptCount; ++i) {
+        if (g_kept[i].pixmap == None || !doomed(g_kept[i])) continue;
         Free(g_kept[i]);
         g_kept[i].pixmap = None;
     }

@@ -14,7 +14,18 @@ struct Follow {
     Display* display;
     EndFn fn;
     Follow* next;
+    bool remember;  // kept in the gone list once destroyed
 };
+
+// Widgets seen destroyed, until a widget is created at the same address
+// (Xt's create hook) or their display closes; newest first, at most
+// kMaxGone of them.
+struct Gone {
+    Widget widget;
+    Display* display;
+    Gone* next;
+};
+constexpr int kMaxGone = 64;
 
 struct WatchedDisplay {
     Display* display;
@@ -25,10 +36,33 @@ struct WatchedDisplay {
 // the order they came to it (the dialog before the pixmaps it used).
 Follow* g_follows = nullptr;
 WatchedDisplay* g_displays = nullptr;
+Gone* g_gone = nullptr;
 
 void OnWidgetDestroyed(Widget widget, XtPointer clientData, XtPointer callData);
 void OnDisplayClosing(Widget hooks, XtPointer clientData, XtPointer callData);
+void OnWidgetCreated(Widget hooks, XtPointer clientData, XtPointer callData);
 
+// Drops the gone entries that `pick` names.
+template <typename Pick>
+void ForgetGone(Pick pick) {
+    for (Gone** link = &g_gone; *link != nullptr;) {
+        if (!pick(**link)) {
+            link = &(*link)->next;
+            continue;
+        }
+        Gone* gone = *link;
+        *link = gone->next;
+        delete gone;
+    }
+}
+
+void RememberGone(Widget widget, Display* display) {
+    auto* gone = new (std::nothrow) Gone{widget, display, g_gone};
+    if (gone == nullptr) return;  // out of memory: as before, unknown
+    g_gone = gone;
+    int kept = 0;
+    ForgetGone([&kept](const Gone&) { return ++kept > kMaxGone; });
+}
 Follow** FindLink(Follow* follow) {
     for (Follow** link = &g_follows; *link != nullptr; link = &(*link)->next)
         if (*link == follow) return link;
@@ -52,14 +86,18 @@ bool Watch(Display* display) {
     auto* watch = new (std::nothrow) WatchedDisplay{display, g_displays};
     if (watch == nullptr) return false;
     g_displays = watch;
-    XtAddCallback(XtHooksOfDisplay(display), XtNdestroyCallback, OnDisplayClosing, nullptr);
+    Widget hooks = XtHooksOfDisplay(display);
+    XtAddCallback(hooks, XtNdestroyCallback, OnDisplayClosing, nullptr);
+    XtAddCallback(hooks, XtNcreateHook, OnWidgetCreated, nullptr);
     return true;
 }
 
-// Whether anything is followed on `display`.
+// Whether anything is followed, or remembered gone, on `display`.
 bool IsWatched(Display* display) {
     for (Follow* f = g_follows; f != nullptr; f = f->next)
         if (f->display == display) return true;
+    for (Gone* g = g_gone; g != nullptr; g = g->next)
+        if (g->display == display) return true;
     return false;
 }
 
@@ -71,14 +109,18 @@ void ReleaseIfUnfollowed(Display* display) {
     if (link == nullptr) return;
     WatchedDisplay* watch = *link;
     *link = watch->next;
-    XtRemoveCallback(XtHooksOfDisplay(display), XtNdestroyCallback, OnDisplayClosing, nullptr);
+    Widget hooks = XtHooksOfDisplay(display);
+    XtRemoveCallback(hooks, XtNdestroyCallback, OnDisplayClosing, nullptr);
+    XtRemoveCallback(hooks, XtNcreateHook, OnWidgetCreated, nullptr);
     delete watch;
 }
 
-bool Add(void* owner, Widget widget, Display* display, EndFn fn) {
+bool Add(void* owner, Widget widget, Display* display, EndFn fn, bool remember) {
     if (Find(owner, widget, display) != nullptr) return true;
     if (!Watch(display)) return false;
-    auto* follow = new (std::nothrow) Follow{owner, widget, display, fn, nullptr};
+    // A widget followed again after it was seen gone is a new one.
+    ForgetGone([widget](const Gone& g) { return widget != nullptr && g.widget == widget; });
+    auto* follow = new (std::nothrow) Follow{owner, widget, display, fn, nullptr, remember};
     if (follow == nullptr) {
         ReleaseIfUnfollowed(display);
         return false;
@@ -104,6 +146,7 @@ void OnWidgetDestroyed(Widget /*widget*/, XtPointer clientData, XtPointer /*call
     Follow* follow = *link;
     Remove(link, true);
     Display* display = follow->display;
+    if (follow->remember) RememberGone(follow->widget, display);
     follow->fn(follow->owner, Ending::kWidgetDestroyed, display);
     delete follow;
     ReleaseIfUnfollowed(display);
@@ -116,6 +159,7 @@ void OnDisplayClosing(Widget hooks, XtPointer /*clientData*/, XtPointer /*callDa
     WatchedDisplay* watch = *watchLink;
     *watchLink = watch->next;
     delete watch;
+    ForgetGone([display](const Gone& g) { return g.display == display; });
     // One at a time, looked up afresh: an owner told may end other follows.
     for (;;) {
         Follow** link = &g_follows;
@@ -128,6 +172,12 @@ void OnDisplayClosing(Widget hooks, XtPointer /*clientData*/, XtPointer /*callDa
         follow->fn(follow->owner, Ending::kDisplayClosing, display);
         delete follow;
     }
+}
+
+// A widget made at the address of one seen gone is no longer gone.
+void OnWidgetCreated(Widget /*hooks*/, XtPointer /*clientData*/, XtPointer callData) {
+    Widget created = static_cast<XtCreateHookData>(callData)->widget;
+    ForgetGone([created](const Gone& g) { return g.widget == created; });
 }
 
 void RemoveWhere(void* owner, Display* display) {
@@ -149,12 +199,23 @@ void RemoveWhere(void* owner, Display* display) {
 
 bool FollowWidget(void* owner, Widget widget, EndFn fn) {
     if (widget == nullptr) return false;
-    return Add(owner, widget, XtDisplayOfObject(widget), fn);
+    return Add(owner, widget, XtDisplayOfObject(widget), fn, false);
+}
+
+bool FollowParent(void* owner, Widget widget, EndFn fn) {
+    if (widget == nullptr || IsGone(widget)) return false;
+    return Add(owner, widget, XtDisplayOfObject(widget), fn, true);
+}
+
+bool IsGone(Widget widget) {
+    for (Gone* g = g_gone; g != nullptr; g = g->next)
+        if (g->widget == widget) return true;
+    return false;
 }
 
 bool FollowDisplay(void* owner, Display* display, EndFn fn) {
     if (display == nullptr) return false;
-    return Add(owner, nullptr, display, fn);
+    return Add(owner, nullptr, display, fn, false);
 }
 
 void Unfollow(void* owner) {
@@ -166,6 +227,7 @@ void UnfollowDisplay(void* owner, Display* display) {
 }
 
 void UnfollowAll() {
+    ForgetGone([](const Gone&) { return true; });
     while (g_follows != nullptr) {
         Follow* follow = g_follows;
         Display* display = follow->display;

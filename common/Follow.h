@@ -31,6 +31,16 @@ using EndFn = void (*)(void* owner, Ending ending, Display* display);
 // One follow per owner and widget. false (nothing followed) out of memory.
 bool FollowWidget(void* owner, Widget widget, EndFn fn);
 
+// FollowWidget for a widget the host hands the library (a parent): once it
+// is destroyed it is remembered as gone until a widget is created at its
+// address or its display closes, so that a host handing the same pointer
+// out again is refused without the pointer being touched. false for a
+// widget remembered gone.
+bool FollowParent(void* owner, Widget widget, EndFn fn);
+// Whether `widget` is a widget followed with FollowParent and destroyed
+// since; reads no memory of it.
+bool IsGone(Widget widget);
+
 // Follows the closing of `display` for `owner`, once per owner and display.
 bool FollowDisplay(void* owner, Display* display, EndFn fn);
 

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include <X11/IntrinsicP.h>  // being_destroyed
+
 #include <kivcolorsrvc/KivPluginHost.h>
 
 #include "common/HostObjects.h"
@@ -41,23 +43,39 @@ CKivColorSrvc::CKivColorSrvc()
       dialog(nullptr),
       pickerCb(nullptr),
       menu(nullptr),
-      parentEnded(false) {}
+      parentEnded(false),
+      parent(nullptr) {}
 
 CKivColorSrvc::~CKivColorSrvc() {
     NKivFollow::Unfollow(this);
 }
 
-KIV_CALLS_HOST_OBJECTS void CKivColorSrvc::GiveParent(void* parent) {
+KIV_CALLS_HOST_OBJECTS void CKivColorSrvc::GiveParent(void* given) {
     NKivFollow::Unfollow(this);
-    parentEnded = false;
-    dialog->Parent(parent);
-    if (parent != nullptr)
-        NKivFollow::FollowWidget(this, static_cast<Widget>(parent), OnParentEnded);
+    // A parent the library saw destroyed is handed on as none, untouched;
+    // the next launch asks the menu again.
+    Widget widget = static_cast<Widget>(given);
+    if (widget != nullptr && NKivFollow::IsGone(widget)) widget = nullptr;
+    parentEnded = widget == nullptr && given != nullptr;
+    parent = widget;
+    dialog->Parent(widget);
+    if (widget != nullptr) NKivFollow::FollowParent(this, widget, OnParentEnded);
+}
+
+// Destroyed in the dispatch under way (Xt finishes it at the end of the
+// dispatch): as good as ended for a launch made now.
+bool CKivColorSrvc::ParentEnding() const {
+    if (parentEnded) return true;
+    for (Widget w = parent; w != nullptr; w = XtParent(w))
+        if (w->core.being_destroyed) return true;
+    return false;
 }
 
 void CKivColorSrvc::OnParentEnded(void* owner, NKivFollow::Ending /*ending*/,
                                   Display* /*display*/) {
-    static_cast<CKivColorSrvc*>(owner)->parentEnded = true;
+    auto* service = static_cast<CKivColorSrvc*>(owner);
+    service->parentEnded = true;
+    service->parent = nullptr;
 }
 
 KIV_CALLS_HOST_OBJECTS int CKivColorSrvc::OnInitKivPlugin(const char* text, void* data,
@@ -102,7 +120,7 @@ KIV_CALLS_HOST_OBJECTS int CKivColorSrvc::LaunchColorPicker(IColorPickerCb* call
     if (dialog == nullptr) return OnError(kErrNoDialog, kErrTextNoDialog);
     pickerCb = callback;
     // The parent the menu gave is gone: the menu names the one to use now.
-    if (parentEnded && menu != nullptr)
+    if (ParentEnding() && menu != nullptr)
         GiveParent(static_cast<IKivMenuService*>(menu)->GetParentWidget());
     return dialog->Show(static_cast<NSimpleColorDlg::IColorDlgCb*>(this));
 }

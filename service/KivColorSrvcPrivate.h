@@ -39,8 +39,10 @@ class CKivColorSrvc : public NError::IError,
     friend struct CKivColorSrvcLayout;
 
     // Gives the dialog object `parent` (the menu service's) and follows it.
-    void GiveParent(void* parent);
+    void GiveParent(void* given);
     static void OnParentEnded(void* owner, NKivFollow::Ending ending, Display* display);
+    // The parent it gave has ended, or is being destroyed.
+    bool ParentEnding() const;
 
     void* initData;                      // stored for the host, never read
     std::string initText;                // copy of the last InitKivPlugin text
@@ -48,6 +50,7 @@ class CKivColorSrvc : public NError::IError,
     IColorPickerCb* pickerCb;            // client of the last launch, not owned
     void* menu;                          // the host's menu service (IKivMenuService), not owned
     bool parentEnded;                    // the parent it gave was destroyed, or its display closed
+    Widget parent;                       // the parent it gave, while it lives
 };
 
 // The one service object.

@@ -518,6 +518,9 @@ class Host {
         handle_ = dlopen(path_, RTLD_NOW | RTLD_LOCAL);
         if (handle_ == nullptr) Fail(std::string("dlopen: ") + dlerror());
         way_ = Way::kNone;
+        // A plug-in loaded anew never saw the host's destroyed widgets: a
+        // stale pointer would be the host's fault alone.
+        if (ParentOf(static_cast<Widget>(host_.menu.parent)) == nullptr) host_.menu.parent = nullptr;
     }
 
     void Init() {
@@ -808,12 +811,15 @@ class Host {
     void HostState() {
         if (handle_ == nullptr) return;
         Widget shell = Shell();
+        std::vector<Pixmap> live;
+        for (Pixmap p : seenPixmaps_)
+            if (IsLivePixmap(dpy_, p)) live.push_back(p);
         alignas(NColorDlg::CColorDlgXmState) unsigned char
             storage[sizeof(NColorDlg::CColorDlgXmState)];
         Sym<void(void*)>(kStateConstructor)(storage);
         Sym<void(void*)>(kStateDestructor)(storage);
         if (Shell() != shell) Fail("a host's own state object ended the dialog");
-        for (Pixmap p : seenPixmaps_)
+        for (Pixmap p : live)
             if (!IsLivePixmap(dpy_, p)) return Fail("a host's own state object freed a pixmap");
     }
 
