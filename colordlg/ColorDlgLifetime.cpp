@@ -7,6 +7,7 @@
 // their display, or with the library.
 #include "colordlg/ColorDlgPrivate.h"
 
+#include <X11/IntrinsicP.h>  // being_destroyed
 #include <X11/StringDefs.h>
 #include <Xm/ToolTipCT.h>
 #include <Xm/TraitP.h>
@@ -45,12 +46,18 @@ namespace {
 // cost a round trip, so only realized swatches of a dialog that was shown
 // are asked for.
 void DropXftDrawContexts() {
-    NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
     if (_XmXftDrawCreate == nullptr || _XmXftDrawDestroy == nullptr) return;
-    if (state.buttons == nullptr || g_module.phase != Phase::kShown) return;
-    for (int j = 0; j < state.buttonCount; ++j) {
-        Widget button = state.buttons[j].GetWnd();
-        if (button == nullptr || !XtIsRealized(button)) continue;
+    if (wColorDlg_PaletteForm == nullptr || g_module.phase != Phase::kShown) return;
+    // The palette form's children, not the buttons' widgets: when the tree
+    // goes with its parent, Xt tells the swatches before the shell, and each
+    // button has forgotten its widget by the time the dialog ends. Every
+    // widget of the tree still exists until Xt has told them all.
+    WidgetList swatches = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(wColorDlg_PaletteForm, XmNchildren, &swatches, XmNnumChildren, &count, nullptr);
+    for (Cardinal j = 0; j < count; ++j) {
+        Widget button = swatches[j];
+        if (!XtIsRealized(button)) continue;
         Display* display = XtDisplay(button);
         if (_XftDraw* draw = _XmXftDrawCreate(display, XtWindow(button)))
             _XmXftDrawDestroy(display, XtWindow(button), draw);
@@ -96,7 +103,12 @@ void TakeDownToolTip() {
 // Xt calls every destroy callback of a tree before it destroys any widget of
 // it, so the whole dialog still exists here.
 void OnShellDestroyed(Widget widget, XtPointer /*clientData*/, XtPointer /*callData*/) {
-    if (widget == wColorDlg_Shell) NColorDlg::ColorDlg_EndDialog(End::kShellDestroyed, nullptr);
+    if (widget != wColorDlg_Shell) return;
+    // Going with its parent: a host handing that parent out again (to the
+    // plain functions) is refused untouched.
+    Widget parent = XtParent(widget);
+    if (parent != nullptr && parent->core.being_destroyed) NKivFollow::RememberGone(parent);
+    NColorDlg::ColorDlg_EndDialog(End::kShellDestroyed, nullptr);
 }
 
 }  // namespace
@@ -121,7 +133,7 @@ void ColorDlg_EndDialog(End end, Display* display) {
         DropXftDrawContexts();
         // At unload the dialog object, which goes first, has saved it.
         if (end != End::kUnload) ColorDlg_OnDestroy();
-        if (end == End::kUnload) {
+        if (end == End::kUnload || end == End::kRebuild) {
             TakeDownToolTip();
             // Inside an event dispatch Xt finishes this at the end of the
             // dispatch; no callback of the library is left to run then.
@@ -136,11 +148,12 @@ void ColorDlg_EndDialog(End end, Display* display) {
         wColorDlg_MainForm = nullptr;
         wColorDlg_PaletteForm = nullptr;
         g_module.phase = Phase::kUnbuilt;
-        g_module.ended = end != End::kUnload;
+        g_module.ended = end != End::kUnload && end != End::kRebuild;
         NKivFollow::Unfollow(&g_module);
     }
     switch (end) {
         case End::kShellDestroyed:
+        case End::kRebuild:
             // Cells of a colormap of the host's own go back while the host
             // still has it: it may free the colormap with the parent.
             if (onThisDisplay) FreeSwatchesOfOwnColormaps();

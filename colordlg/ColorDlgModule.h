@@ -34,6 +34,7 @@ extern ColorDlgModule g_module;
 enum class End {
     kShellDestroyed,  // by the host, or by a window manager close with XmDESTROY
     kDisplayClosing,  // the host closes the dialog's display
+    kRebuild,         // the library takes down an unshown dialog to build it anew
     kUnload,          // the library leaves the process
 };
 

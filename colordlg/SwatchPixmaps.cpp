@@ -73,14 +73,18 @@ void Free(KeptPixmap& k) {
 template <typename Pick>
 void FreeWhere(Pick doomed) {
     // Freed entries are marked with None until the array is compacted.
-    // One trap per display with cells to give back (two round trips).
+    // One trap per display with cells of a host's own colormap to give back
+    // (two round trips); a screen's default colormap is never freed.
+    auto ownCells = [](const KeptPixmap& k) {
+        return k.hasCell && k.target.colormap != DefaultColormapOfScreen(k.target.screen);
+    };
     for (int i = 0; i < g_keptCount; ++i) {
-        if (g_kept[i].pixmap == None || !g_kept[i].hasCell || !doomed(g_kept[i])) continue;
+        if (g_kept[i].pixmap == None || !ownCells(g_kept[i]) || !doomed(g_kept[i])) continue;
         Display* display = g_kept[i].target.display;
         NKivX::ErrorTrap trap(display);
         for (int j = i; j < g_keptCount; ++j) {
             const KeptPixmap& k = g_kept[j];
-            if (k.pixmap == None || !k.hasCell || k.target.display != display || !doomed(k))
+            if (k.pixmap == None || !ownCells(k) || k.target.display != display || !doomed(k))
                 continue;
             Free(g_kept[j]);
             g_kept[j].pixmap = None;
@@ -178,6 +182,15 @@ bool IsKeptSwatch(Display* display, unsigned long pixmap) {
 }
 
 void FreeKeptSwatches(Display* display) {
+    if (display == nullptr) {
+        // At unload no round trip is made (the server may be gone by the
+        // time a process's statics go): cells of a host's own colormap,
+        // which it may have freed, stay with that colormap, and go when the
+        // host frees it or its connection ends; the pixmaps go now.
+        for (int i = 0; i < g_keptCount; ++i)
+            if (g_kept[i].target.colormap != DefaultColormapOfScreen(g_kept[i].target.screen))
+                g_kept[i].hasCell = false;
+    }
     FreeWhere([display](const KeptPixmap& k) {
         return display == nullptr || k.target.display == display;
     });

@@ -27,9 +27,12 @@ struct SwatchTarget {
     Colormap colormap = None;
     int depth = 0;
 
+    // The colormap counts only where the server chooses the cells: on a
+    // read-only visual (TrueColor, StaticColor, StaticGray) a colour's pixel
+    // is the visual's, whichever colormap of it a host gives its windows.
     bool operator==(const SwatchTarget& o) const {
         return display == o.display && screen == o.screen && visual == o.visual &&
-               colormap == o.colormap && depth == o.depth;
+               depth == o.depth && (colormap == o.colormap || !HasWritableColormap());
     }
     // The display's default screen with its default visual, depth and colormap.
     bool IsScreenDefault() const;

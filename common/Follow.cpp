@@ -56,13 +56,15 @@ void ForgetGone(Pick pick) {
     }
 }
 
-void RememberGone(Widget widget, Display* display) {
+void RememberGoneOn(Widget widget, Display* display) {
     auto* gone = new (std::nothrow) Gone{widget, display, g_gone};
     if (gone == nullptr) return;  // out of memory: as before, unknown
     g_gone = gone;
     int kept = 0;
     ForgetGone([&kept](const Gone&) { return ++kept > kMaxGone; });
 }
+
+void ReleaseIfUnfollowed(Display* display);
 Follow** FindLink(Follow* follow) {
     for (Follow** link = &g_follows; *link != nullptr; link = &(*link)->next)
         if (*link == follow) return link;
@@ -146,7 +148,7 @@ void OnWidgetDestroyed(Widget /*widget*/, XtPointer clientData, XtPointer /*call
     Follow* follow = *link;
     Remove(link, true);
     Display* display = follow->display;
-    if (follow->remember) RememberGone(follow->widget, display);
+    if (follow->remember) RememberGoneOn(follow->widget, display);
     follow->fn(follow->owner, Ending::kWidgetDestroyed, display);
     delete follow;
     ReleaseIfUnfollowed(display);
@@ -207,6 +209,13 @@ bool FollowParent(void* owner, Widget widget, EndFn fn) {
     return Add(owner, widget, XtDisplayOfObject(widget), fn, true);
 }
 
+void RememberGone(Widget widget) {
+    Display* display = XtDisplayOfObject(widget);
+    // Watched, so that a widget made at its address later clears it.
+    if (IsGone(widget) || !Watch(display)) return;
+    RememberGoneOn(widget, display);
+}
+
 bool IsGone(Widget widget) {
     for (Gone* g = g_gone; g != nullptr; g = g->next)
         if (g->widget == widget) return true;
@@ -235,6 +244,8 @@ void UnfollowAll() {
         delete follow;
         ReleaseIfUnfollowed(display);
     }
+    // Displays watched for gone widgets alone.
+    while (g_displays != nullptr) ReleaseIfUnfollowed(g_displays->display);
 }
 
 }  // namespace NKivFollow

@@ -37,6 +37,9 @@ bool FollowWidget(void* owner, Widget widget, EndFn fn);
 // out again is refused without the pointer being touched. false for a
 // widget remembered gone.
 bool FollowParent(void* owner, Widget widget, EndFn fn);
+// Remembers `widget`, which Xt is destroying now, as gone (the parent of
+// the dialog, seen going with it).
+void RememberGone(Widget widget);
 // Whether `widget` is a widget followed with FollowParent and destroyed
 // since; reads no memory of it.
 bool IsGone(Widget widget);

@@ -91,7 +91,7 @@ TEST(AllocFailure, CreateBtnLeavesAnUnmanagedButtonWhenTheTextFails) {
     EXPECT_EQ(btn.GetWnd(), children[1]);
 }
 
-TEST(AllocFailure, ButtonArrayFailureLeavesAnEmptyDialog) {
+TEST(AllocFailure, AButtonArrayFailureTakesTheTreeDownAndTheNextShowBuildsAgain) {
     kivtest::XTestApp& app = kivtest::XTestApp::Get();
     kivtest::BtnClickRecorder listener;
     // The button array is the module's first allocation of its own after
@@ -102,8 +102,8 @@ TEST(AllocFailure, ButtonArrayFailureLeavesAnEmptyDialog) {
     EXPECT_EQ(ColorDlg_GetLastError(), -121);
     EXPECT_STREQ(ColorDlg_GetLastErrorMsg(),
                  "Memory Allocation failure while creating Color Buttons.");
-    ASSERT_NE(wColorDlg_MainForm, nullptr);
-    EXPECT_FALSE(XtIsManaged(wColorDlg_MainForm));
+    EXPECT_EQ(wColorDlg_Shell, nullptr) << "no half-built dialog is left";
+    EXPECT_EQ(wColorDlg_MainForm, nullptr);
     EXPECT_EQ(kivtest::Geometry().getCalls, 0);
 
     NColorTypes::sRGBCOLOR color{9, 9, 9};
@@ -113,16 +113,16 @@ TEST(AllocFailure, ButtonArrayFailureLeavesAnEmptyDialog) {
     EXPECT_EQ(color.red, 9);
     EXPECT_EQ(pixmap, 5u);
 
-    // Not tried again: a later showing puts up an empty palette form.
+    // Tried again: the next showing builds the whole palette and shows it.
     EXPECT_EQ(ColorDlg_ShowDialog(app.TopLevel(), &listener), 0);
     ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(wColorDlg_Shell); }));
     Cardinal count = 99;
     XtVaGetValues(wColorDlg_PaletteForm, XmNnumChildren, &count, nullptr);
-    EXPECT_EQ(count, 0u);
-    // Hiding needs the buttons to have been created.
+    EXPECT_EQ(count, 32u);
+    EXPECT_EQ(kivtest::Geometry().getCalls, 1);
     ColorDlg_HideDialog();
-    EXPECT_TRUE(XtIsManaged(wColorDlg_MainForm));
-    EXPECT_EQ(ColorDlg_GetLastError(), -121);
+    EXPECT_FALSE(XtIsManaged(wColorDlg_MainForm));
+    EXPECT_EQ(ColorDlg_GetLastError(), -121) << "a success clears no record";
 }
 
 // What libstdc++ would throw when the heap runs out comes back as the

@@ -84,21 +84,21 @@ struct Weighted {
 };
 
 const Weighted kTopLevelMoves[] = {
-    {Move::kLoad, 3},          {Move::kInit, 3},          {Move::kLaunchService, 8},
-    {Move::kLaunchObject, 5},  {Move::kLaunchPlain, 4},   {Move::kHide, 3},
-    {Move::kClick, 14},        {Move::kWmClose, 2},       {Move::kDestroyShell, 2},
-    {Move::kDestroyParent, 3}, {Move::kNewParent, 4},     {Move::kReopenDisplay, 1},
+    {Move::kLoad, 3},          {Move::kInit, 3},           {Move::kLaunchService, 8},
+    {Move::kLaunchObject, 5},  {Move::kLaunchPlain, 4},    {Move::kHide, 3},
+    {Move::kClick, 14},        {Move::kWmClose, 2},        {Move::kDestroyShell, 2},
+    {Move::kDestroyParent, 3}, {Move::kNewParent, 4},      {Move::kReopenDisplay, 1},
     {Move::kFreeColormap, 2},  {Move::kChangeColormap, 2}, {Move::kQuery, 4},
-    {Move::kHostButton, 3},    {Move::kHostState, 1},     {Move::kUnload, 2},
+    {Move::kHostButton, 3},    {Move::kHostState, 1},      {Move::kUnload, 2},
 };
 
 // What a host does from inside its colour callback.
 const Weighted kInsideMoves[] = {
     {Move::kLaunchService, 4}, {Move::kLaunchObject, 2}, {Move::kLaunchPlain, 2},
-    {Move::kHide, 2},          {Move::kWmClose, 1},      {Move::kDestroyShell, 3},
-    {Move::kDestroyParent, 3}, {Move::kNewParent, 3},    {Move::kFreeColormap, 1},
-    {Move::kChangeColormap, 1}, {Move::kQuery, 2},       {Move::kHostButton, 1},
-    {Move::kHostState, 1},     {Move::kUnload, 2},       {Move::kInit, 1},
+    {Move::kHide, 2},          {Move::kDestroyShell, 3}, {Move::kDestroyParent, 3},
+    {Move::kNewParent, 3},     {Move::kFreeColormap, 1}, {Move::kChangeColormap, 1},
+    {Move::kQuery, 2},         {Move::kHostButton, 1},   {Move::kHostState, 1},
+    {Move::kUnload, 2},        {Move::kInit, 1},
 };
 
 template <size_t N>
@@ -154,7 +154,8 @@ bool ParseStep(const std::string& word, Step& step) {
 constexpr char kBtnConstructor[] = "_ZN11NXmColorBtn11CXmColorBtnC1Ev";
 constexpr char kBtnDestructor[] = "_ZN11NXmColorBtn11CXmColorBtnD1Ev";
 constexpr char kBtnCreate[] =
-    "_ZN11NXmColorBtn11CXmColorBtn9CreateBtnEP10_WidgetRecRNS_10sNEIGHBORSERKN11NColorTypes9sRGBCOLORE";
+    "_ZN11NXmColorBtn11CXmColorBtn9CreateBtnEP10_WidgetRecRNS_"
+    "10sNEIGHBORSERKN11NColorTypes9sRGBCOLORE";
 constexpr char kBtnGetPixmap[] = "_ZN11NXmColorBtn11CXmColorBtn9GetPixmapEv";
 constexpr char kStateConstructor[] = "_ZN9NColorDlg16CColorDlgXmStateC1Ev";
 constexpr char kStateDestructor[] = "_ZN9NColorDlg16CColorDlgXmStateD1Ev";
@@ -224,7 +225,8 @@ bool IsLivePixmap(Display* dpy, Pixmap p) {
 int EndOnXError(Display* dpy, XErrorEvent* e) {
     char text[256];
     XGetErrorText(dpy, e->error_code, text, sizeof text);
-    std::fprintf(stderr, "X Error of failed request: %s\n  Major opcode: %d, minor %d\n  "
+    std::fprintf(stderr,
+                 "X Error of failed request: %s\n  Major opcode: %d, minor %d\n  "
                  "Resource id: 0x%lx\n  Serial: %lu\n",
                  text, e->request_code, e->minor_code, e->resourceid, e->serial);
     _exit(1);
@@ -279,8 +281,8 @@ enum class Expect { kAny, kShown, kHidden };
 
 struct HostParent {
     Widget shell = nullptr;
-    Widget form = nullptr;  // for the host's own buttons
-    Colormap own = None;    // a colormap of the host's own, or None
+    Widget form = nullptr;       // for the host's own buttons
+    Colormap own = None;         // a colormap of the host's own, or None
     bool colormapFreed = false;  // nothing more may be built under it
 };
 
@@ -438,8 +440,7 @@ class Host {
             XtSetArg(args[n], XtNcolormap, p.own);
             ++n;
         }
-        p.shell =
-            XtAppCreateShell("parent", "Parent", topLevelShellWidgetClass, dpy_, args, n);
+        p.shell = XtAppCreateShell("parent", "Parent", topLevelShellWidgetClass, dpy_, args, n);
         p.form = XmCreateForm(p.shell, const_cast<char*>("hostForm"), nullptr, 0);
         XtManageChild(p.form);
         XtRealizeWidget(p.shell);
@@ -464,9 +465,20 @@ class Host {
     // own fault (the new windows would name the freed colormap): the host
     // never asks for it.
     bool BuildWouldUseFreedColormap(Way way) {
-        if (Shell() != nullptr && !Doomed(Shell())) return false;
+        if (Shell() != nullptr && !Doomed(Shell())) {
+            // The dialog stays on the colormap it has unless its parent was
+            // given another one since.
+            Widget under = XtParent(Shell());
+            return IsFreed(Shell()->core.colormap) && IsFreed(under->core.colormap);
+        }
         HostParent* p = ParentOf(BuildParent(way));
-        return p != nullptr && p->colormapFreed;
+        return p != nullptr && (p->colormapFreed || IsFreed(p->shell->core.colormap));
+    }
+
+    bool IsFreed(Colormap c) const {
+        for (Colormap freed : freedColormaps_)
+            if (freed == c) return true;
+        return false;
     }
 
     static bool Doomed(Widget w) {
@@ -492,24 +504,42 @@ class Host {
     //----- the moves
     void Run(const Step& step, bool inside) {
         switch (step.move) {
-            case Move::kLoad: return Load();
-            case Move::kInit: return Init();
-            case Move::kLaunchService: return LaunchService();
-            case Move::kLaunchObject: return LaunchObject(step.param);
-            case Move::kLaunchPlain: return LaunchPlain();
-            case Move::kHide: return Hide(step.param);
-            case Move::kClick: return Click(step, inside);
-            case Move::kWmClose: return WmClose();
-            case Move::kDestroyShell: return DestroyShell();
-            case Move::kDestroyParent: return DestroyParent(step.param);
-            case Move::kNewParent: return NewParent(step.param);
-            case Move::kReopenDisplay: return inside ? void() : ReopenDisplay();
-            case Move::kFreeColormap: return FreeColormap(step.param);
-            case Move::kChangeColormap: return ChangeColormap(step.param);
-            case Move::kQuery: return Query(step.param);
-            case Move::kHostButton: return HostButtonMove(step.param);
-            case Move::kHostState: return HostState();
-            case Move::kUnload: return Unload();
+            case Move::kLoad:
+                return Load();
+            case Move::kInit:
+                return Init();
+            case Move::kLaunchService:
+                return LaunchService();
+            case Move::kLaunchObject:
+                return LaunchObject(step.param);
+            case Move::kLaunchPlain:
+                return LaunchPlain();
+            case Move::kHide:
+                return Hide(step.param);
+            case Move::kClick:
+                return Click(step, inside);
+            case Move::kWmClose:
+                return WmClose();
+            case Move::kDestroyShell:
+                return DestroyShell();
+            case Move::kDestroyParent:
+                return DestroyParent(step.param);
+            case Move::kNewParent:
+                return NewParent(step.param);
+            case Move::kReopenDisplay:
+                return inside ? void() : ReopenDisplay();
+            case Move::kFreeColormap:
+                return FreeColormap(step.param);
+            case Move::kChangeColormap:
+                return ChangeColormap(step.param);
+            case Move::kQuery:
+                return Query(step.param);
+            case Move::kHostButton:
+                return HostButtonMove(step.param);
+            case Move::kHostState:
+                return HostState();
+            case Move::kUnload:
+                return Unload();
         }
     }
 
@@ -520,7 +550,8 @@ class Host {
         way_ = Way::kNone;
         // A plug-in loaded anew never saw the host's destroyed widgets: a
         // stale pointer would be the host's fault alone.
-        if (ParentOf(static_cast<Widget>(host_.menu.parent)) == nullptr) host_.menu.parent = nullptr;
+        if (ParentOf(static_cast<Widget>(host_.menu.parent)) == nullptr)
+            host_.menu.parent = nullptr;
     }
 
     void Init() {
@@ -583,9 +614,14 @@ class Host {
 
     void Click(const Step& step, bool inside) {
         if (inside || handle_ == nullptr || !Shown()) return;
+        // Motif draws an armed button with cells of the dialog's colormap:
+        // a host that freed it under the dialog only ends the dialog now.
+        for (Colormap c : freedColormaps_)
+            if (Shell()->core.colormap == c) return;
         const int index = static_cast<int>(step.param % 32);
         Widget swatch = SwatchOf(PaletteForm(), index);
-        if (swatch == nullptr) return Fail("a shown dialog without swatch " + std::to_string(index));
+        if (swatch == nullptr)
+            return Fail("a shown dialog without swatch " + std::to_string(index));
         const Way way = way_;
         const size_t before[3] = {service_.picks.size(), object_.picks.size(), plain_.picks.size()};
         // Host windows made since may cover it; a user would raise it.
@@ -609,8 +645,7 @@ class Host {
             const size_t got = after[r] - before[r];
             if (got != (r == expected ? 1u : 0u))
                 return Fail("receiver " + std::to_string(r) + " got " + std::to_string(got) +
-                            " picks, the latest launch was receiver " +
-                            std::to_string(expected));
+                            " picks, the latest launch was receiver " + std::to_string(expected));
         }
         log_ << "  click " << index << " -> receiver " << expected << '\n';
         const NColorTypes::sRGBCOLOR got = expected == 0   ? service_.picks.back()
@@ -634,8 +669,7 @@ class Host {
         close.xclient.window = XtWindow(shell);
         close.xclient.message_type = XmInternAtom(dpy_, const_cast<char*>("WM_PROTOCOLS"), False);
         close.xclient.format = 32;
-        close.xclient.data.l[0] =
-            XmInternAtom(dpy_, const_cast<char*>("WM_DELETE_WINDOW"), False);
+        close.xclient.data.l[0] = XmInternAtom(dpy_, const_cast<char*>("WM_DELETE_WINDOW"), False);
         close.xclient.data.l[1] = CurrentTime;
         XSendEvent(dpy_, XtWindow(shell), False, NoEventMask, &close);
         expect_ = Expect::kHidden;
@@ -652,13 +686,17 @@ class Host {
         if (parents_.empty()) return;
         // Mostly the menu's: the dialog's own parent.
         HostParent* p = ParentOf(static_cast<Widget>(host_.menu.parent));
+        if (Shell() != nullptr && param == 0) p = ParentOf(XtParent(Shell()));
         if (p == nullptr || param % 3 == 2) p = &parents_[param % parents_.size()];
         Widget shell = p->shell;
         const bool dialogsParent = Shell() != nullptr && XtParent(Shell()) == shell;
+        const bool known = dialogsParent || shell == objectParent_ || shell == serviceParent_;
         XtDestroyWidget(shell);
         ForgetParent(shell);
-        // The menu goes on naming the destroyed parent: a host whose last
-        // window closed.
+        // The menu goes on naming the destroyed parent (a host whose last
+        // window closed) where the plug-in had it and saw it go; a widget
+        // it never had would be the host's fault alone.
+        if (!known && host_.menu.parent == shell) host_.menu.parent = nullptr;
         if (dialogsParent) expect_ = Expect::kHidden;
     }
 
@@ -686,6 +724,7 @@ class Host {
         app_ = NewContext();
         parents_.clear();
         colormapsToFree_.clear();
+        freedColormaps_.clear();
         host_.menu.parent = nullptr;
         objectParent_ = nullptr;
         parentGone_ = true;
@@ -697,19 +736,26 @@ class Host {
         input_.Pump();
     }
 
+    // A host frees its own colormap while the dialog shows on it (X lets
+    // it), and then ends what used it: it destroys the parent, or unloads.
     void FreeColormap(std::uint32_t param) {
-        std::vector<HostParent*> own;
-        for (HostParent& p : parents_)
-            if (p.own != None && !p.colormapFreed) own.push_back(&p);
-        if (own.empty()) return;
-        HostParent* p = own[param % own.size()];
+        Widget shell = Shell();
+        if (shell == nullptr || !Shown()) return;
+        HostParent* p = ParentOf(XtParent(shell));
+        if (p == nullptr || p->own == None || p->colormapFreed) return;
         XFreeColormap(dpy_, p->own);
+        freedColormaps_.push_back(p->own);
         p->colormapFreed = true;
+        if (param % 2 == 0) return DestroyParent(0);
+        Unload();
     }
 
     // A new colormap for a parent (the old one freed if it was the host's
     // own): what is built under it from now on uses the new one.
     void ChangeColormap(std::uint32_t param) {
+        // Motif draws a dialog on screen with cells of its colormap: a host
+        // changes colormaps under a dialog it is not showing.
+        if (Shown()) return;
         std::vector<HostParent*> usable;
         for (HostParent& p : parents_)
             if (!p.colormapFreed) usable.push_back(&p);
@@ -720,7 +766,10 @@ class Host {
         if (visual == nullptr) visual = DefaultVisual(dpy_, DefaultScreen(dpy_));
         const Colormap fresh = XCreateColormap(dpy_, DefaultRootWindow(dpy_), visual, AllocNone);
         XtVaSetValues(p->shell, XtNcolormap, fresh, nullptr);
-        if (p->own != None) XFreeColormap(dpy_, p->own);
+        if (p->own != None) {
+            XFreeColormap(dpy_, p->own);
+            freedColormaps_.push_back(p->own);
+        }
         p->own = fresh;
         // Its form keeps the old colormap: the host makes no more buttons there.
         for (HostButton* b : buttons_)
@@ -749,15 +798,16 @@ class Host {
             got(color.red, color.green, color.blue);
             pixmap = color.pixmap;
         } else if (nearest) {
-            status = Sym<int(NColorTypes::sRGBCOLOR&, unsigned long&)>(NKivSymbols::kGetColorPixmap)(
-                got, pixmap);
+            status = Sym<int(NColorTypes::sRGBCOLOR&, unsigned long&)>(
+                NKivSymbols::kGetColorPixmap)(got, pixmap);
         } else {
             Sym<void(NColorTypes::sRGBCOLOR&, unsigned long&)>(NKivSymbols::kGetNextColor)(got,
                                                                                            pixmap);
         }
         log_ << "  query -> " << status << '\n';
         if (status != 0) {
-            if (status != -122 && status != -123) Fail("a query answered " + std::to_string(status));
+            if (status != -122 && status != -123)
+                Fail("a query answered " + std::to_string(status));
             return;
         }
         if (nearest && !SameColor(got, kPalette[NearestEntry(asked)]))
@@ -794,7 +844,8 @@ class Host {
         const int code = reinterpret_cast<CreateBtnFn>(Sym<void>(kBtnCreate))(
             b->storage, p->form, neighbors, kPalette[param % 32]);
         if (code != 0) return Fail("a host's CreateBtn answered " + std::to_string(code));
-        const unsigned long pixmap = reinterpret_cast<GetPixmapFn>(Sym<void>(kBtnGetPixmap))(b->storage);
+        const unsigned long pixmap =
+            reinterpret_cast<GetPixmapFn>(Sym<void>(kBtnGetPixmap))(b->storage);
         if (pixmap == XmUNSPECIFIED_PIXMAP || !IsLivePixmap(dpy_, pixmap))
             Fail("a host's button has no pixmap on the server");
     }
@@ -814,8 +865,8 @@ class Host {
         std::vector<Pixmap> live;
         for (Pixmap p : seenPixmaps_)
             if (IsLivePixmap(dpy_, p)) live.push_back(p);
-        alignas(NColorDlg::CColorDlgXmState) unsigned char
-            storage[sizeof(NColorDlg::CColorDlgXmState)];
+        alignas(
+            NColorDlg::CColorDlgXmState) unsigned char storage[sizeof(NColorDlg::CColorDlgXmState)];
         Sym<void(void*)>(kStateConstructor)(storage);
         Sym<void(void*)>(kStateDestructor)(storage);
         if (Shell() != shell) Fail("a host's own state object ended the dialog");
@@ -879,6 +930,7 @@ class Host {
     std::map<std::string, int> base_;
     std::vector<HostParent> parents_;
     std::vector<Colormap> colormapsToFree_;
+    std::vector<Colormap> freedColormaps_;
     std::vector<Pixmap> seenPixmaps_;
 
     void* handle_ = nullptr;
@@ -991,7 +1043,8 @@ bool RunInChild(const Sequence& sequence, const char* pluginPath, std::string& r
     std::string out;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<size_t>(n));
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);

@@ -28,8 +28,7 @@ void ExpectPlaysThrough(const kivtest::Sequence& sequence, const std::string& na
     std::string report;
     const bool passed = kivtest::RunInChild(sequence, KIV_PLUGIN_PATH, report);
     if (std::getenv("KIV_SEQUENCE_VERBOSE") != nullptr) std::printf("%s\n", report.c_str());
-    EXPECT_TRUE(passed) << name << "\nsequence: " << kivtest::Describe(sequence) << "\n"
-        << report;
+    EXPECT_TRUE(passed) << name << "\nsequence: " << kivtest::Describe(sequence) << "\n" << report;
 }
 
 // KIV_SEQUENCE="..." plays one sequence given as text.
@@ -44,14 +43,15 @@ TEST(HostSequenceGiven, PlaysThrough) {
 class HostSequence : public testing::TestWithParam<int> {};
 
 TEST_P(HostSequence, EverySeedPlaysThrough) {
-    const int seeds = EnvOr("KIV_SEQUENCE_SEEDS", UnderValgrind() ? 4 : 30);
+    const int seeds = EnvOr("KIV_SEQUENCE_SEEDS", UnderValgrind() ? 4 : 40);
     const int length = EnvOr("KIV_SEQUENCE_LENGTH", 30);
     const int first = EnvOr("KIV_SEQUENCE_FIRST", 1) + GetParam() * seeds;
     for (int seed = first; seed < first + seeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         ExpectPlaysThrough(kivtest::GenerateSequence(static_cast<std::uint32_t>(seed), length),
                            "seed " + std::to_string(seed));
-        if (HasFailure() && std::getenv("KIV_SEQUENCE_ALL") == nullptr) break;  // one is enough to go on
+        if (HasFailure() && std::getenv("KIV_SEQUENCE_ALL") == nullptr)
+            break;  // one is enough to go on
     }
 }
 
@@ -69,7 +69,31 @@ void PrintTo(const Named& n, std::ostream* os) {
 
 const Named kNamed[] = {
     {"DlcloseInsideTheColourCallback",
-     "new-parent:0 load:0 init:0 launch-service:0 click:5[unload:0]"},
+     "new-parent:0 load:0 init:0 launch-service:0 click:5[unload:0] load:0 init:0 "
+     "launch-plain:0 click:7[unload:0]"},
+    {"TheShellDestroyedAndALaunchInOneCallback",
+     "new-parent:0 load:0 init:0 launch-service:224 "
+     "click:794[destroy-shell:974,launch-service:961] "
+     "click:3"},
+    {"TheParentDestroyedAndALaunchForANewOneInOneCallback",
+     "new-parent:0 load:0 init:0 launch-service:0 click:5[destroy-parent:0,new-parent:3,"
+     "launch-service:0] click:7"},
+    {"TheMenuHandsOutItsDestroyedParent",
+     "new-parent:0 load:0 init:0 launch-service:0 destroy-parent:0 launch-service:1 "
+     "launch-object:1 launch-plain:0 init:0 new-parent:1 launch-service:2 click:9"},
+    {"AHostsOwnStateObjectLeavesTheDialog",
+     "new-parent:0 load:0 init:0 launch-service:0 click:1 host-state:0 click:2 query:0"},
+    {"AColormapFreedUnderTheShownDialogThenItsParentDestroyed",
+     "new-parent:2 load:0 init:0 launch-service:0 free-colormap:0 new-parent:1 launch-service:0 "
+     "click:4"},
+    {"AColormapFreedUnderTheShownDialogThenUnload",
+     "new-parent:2 load:0 init:0 launch-service:0 free-colormap:1"},
+    {"ANewColormapForTheParentOfADialogBuiltByAQuery",
+     "new-parent:1 load:0 init:0 query:0 change-colormap:0 launch-service:0 click:3"},
+    {"FreshTrueColorColormapsForEachParent",
+     "new-parent:1 load:0 init:0 launch-service:0 click:1 destroy-parent:0 new-parent:4 "
+     "launch-service:0 click:2 destroy-parent:0 new-parent:7 launch-service:0 click:3 "
+     "destroy-parent:0"},
 };
 
 class NamedSequence : public testing::TestWithParam<Named> {};
