@@ -1,3 +1,4 @@
+// The error trap for the library's own requests at the ends of things (ErrorTrap.h).
 #include "common/ErrorTrap.h"
 
 namespace NKivX {

@@ -1,3 +1,4 @@
+// Holding the library across the Xt entries that reach the host (LibraryHold.h).
 #include "common/LibraryHold.h"
 
 #include <dlfcn.h>
@@ -20,27 +21,30 @@ void* HoldLibrary() {
 // their registers), then, with the stack as Xt left it, jump to dlclose
 // with the hold: dlclose returns to Xt, not here. No hold, no jump.
 #if defined(__x86_64__) && defined(__ELF__)
-#define KIV_HELD_ENTRY(entry, body)           \
-    asm(".text\n"                             \
-        ".p2align 4\n"                        \
-        ".globl " #entry "\n"                 \
-        ".hidden " #entry "\n"                \
+#define KIV_HELD_ENTRY(entry, body)            \
+    asm(".text\n"                              \
+        ".p2align 4\n"                         \
+        ".globl " #entry                       \
+        "\n"                                   \
+        ".hidden " #entry                      \
+        "\n"                                   \
         ".type " #entry ", @function\n" #entry \
-        ":\n"                                 \
-        ".cfi_startproc\n"                    \
-        "endbr64\n"                           \
-        "subq $8, %rsp\n"                     \
-        ".cfi_def_cfa_offset 16\n"            \
-        "call " #body "\n"                    \
-        "addq $8, %rsp\n"                     \
-        ".cfi_def_cfa_offset 8\n"             \
-        "testq %rax, %rax\n"                  \
-        "jz 1f\n"                             \
-        "movq %rax, %rdi\n"                   \
-        "jmp dlclose@PLT\n"                   \
-        "1:\n"                                \
-        "ret\n"                               \
-        ".cfi_endproc\n"                      \
+        ":\n"                                  \
+        ".cfi_startproc\n"                     \
+        "endbr64\n"                            \
+        "subq $8, %rsp\n"                      \
+        ".cfi_def_cfa_offset 16\n"             \
+        "call " #body                          \
+        "\n"                                   \
+        "addq $8, %rsp\n"                      \
+        ".cfi_def_cfa_offset 8\n"              \
+        "testq %rax, %rax\n"                   \
+        "jz 1f\n"                              \
+        "movq %rax, %rdi\n"                    \
+        "jmp dlclose@PLT\n"                    \
+        "1:\n"                                 \
+        "ret\n"                                \
+        ".cfi_endproc\n"                       \
         ".size " #entry ", .-" #entry "\n")
 KIV_HELD_ENTRY(KivHeldActivate, KivActivateBody);
 KIV_HELD_ENTRY(KivHeldSwatchKey, KivSwatchKeyBody);

@@ -22,8 +22,7 @@ void* HoldLibrary();
 // The entries Xt calls, each running its body (which returns the hold) and
 // then dropping the hold from outside the library's code.
 extern "C" void KivHeldActivate(Widget widget, XtPointer clientData, XtPointer callData);
-extern "C" void KivHeldSwatchKey(Widget widget, XtPointer clientData, XEvent* event,
-                                 Boolean* goOn);
+extern "C" void KivHeldSwatchKey(Widget widget, XtPointer clientData, XEvent* event, Boolean* goOn);
 
 // Their bodies.
 extern "C" void* KivActivateBody(Widget widget, XtPointer clientData, XtPointer callData);
