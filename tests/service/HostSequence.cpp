@@ -490,6 +490,8 @@ class Host {
     void ForgetParent(Widget shell) {
         for (size_t i = 0; i < parents_.size(); ++i)
             if (parents_[i].shell == shell) {
+                for (HostButton* b : buttons_)
+                    if (b->form != nullptr && b->form == parents_[i].form) b->form = nullptr;
                 if (parents_[i].own != None && !parents_[i].colormapFreed)
                     colormapsToFree_.push_back(parents_[i].own);
                 parents_.erase(parents_.begin() + static_cast<long>(i));
@@ -497,8 +499,6 @@ class Host {
             }
         if (objectParent_ == shell) objectParent_ = nullptr;
         if (serviceParent_ == shell) parentGone_ = true;
-        for (HostButton* b : buttons_)
-            if (b->form != nullptr && XtParent(b->form) == shell) b->form = nullptr;
     }
 
     //----- the moves
