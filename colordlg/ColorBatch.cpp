@@ -32,10 +32,6 @@ Bool OnAllocColorReply(Display* dpy, xReply* rep, char* buf, int len, XPointer d
     return True;
 }
 
-BatchedColor* g_prepared = nullptr;
-int g_preparedCount = 0;
-Colormap g_preparedColormap = None;
-
 }  // namespace
 
 void AllocateTogether(Display* dpy, Colormap colormap, BatchedColor* colors, int count) {
@@ -71,32 +67,23 @@ void AllocateTogether(Display* dpy, Colormap colormap, BatchedColor* colors, int
     SyncHandle();
 }
 
-void SetPreparedColors(BatchedColor* colors, int count, Colormap colormap) {
-    g_prepared = colors;
-    g_preparedCount = count;
-    g_preparedColormap = colormap;
-}
-
-bool HasPreparedColors() {
-    return g_prepared != nullptr;
-}
-
-void ReleasePreparedColors(Display* display) {
-    for (int i = 0; i < g_preparedCount; ++i) {
-        BatchedColor& c = g_prepared[i];
-        if (c.allocated && !c.used) XFreeColors(display, g_preparedColormap, &c.pixel, 1, 0);
+void ReleasePreparedColors(Display* display, const PreparedColors& prepared) {
+    for (int i = 0; i < prepared.count; ++i) {
+        const BatchedColor& c = prepared.colors[i];
+        if (c.allocated && !c.used) {
+            unsigned long pixel = c.pixel;
+            XFreeColors(display, prepared.colormap, &pixel, 1, 0);
+        }
     }
-    g_prepared = nullptr;
-    g_preparedCount = 0;
-    g_preparedColormap = None;
 }
 
 int PreparedPixel(Display* display, Colormap colormap, char* colorName, XColor* color,
-                  void* /*closure*/) {
+                  void* closure) {
     if (colorName != nullptr && !XParseColor(display, colormap, colorName, color)) return -1;
-    if (colormap == g_preparedColormap) {
-        for (int i = 0; i < g_preparedCount; ++i) {
-            BatchedColor& c = g_prepared[i];
+    const PreparedColors& prepared = *static_cast<const PreparedColors*>(closure);
+    if (colormap == prepared.colormap) {
+        for (int i = 0; i < prepared.count; ++i) {
+            BatchedColor& c = prepared.colors[i];
             if (c.allocated && !c.used && c.red == color->red && c.green == color->green &&
                 c.blue == color->blue) {
                 c.used = true;

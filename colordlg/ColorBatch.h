@@ -22,16 +22,22 @@ struct BatchedColor {
 // request is no X error for the host; its entry stays unallocated.
 void AllocateTogether(Display* display, Colormap colormap, BatchedColor* colors, int count);
 
-// While set, libXpm's allocator hook (PreparedPixel) hands out these cells.
-void SetPreparedColors(BatchedColor* colors, int count, Colormap colormap);
-// Gives back the cells no swatch took, and forgets the table.
-void ReleasePreparedColors(Display* display);
+// The cells of one build, asked for together, that libXpm's allocator hook
+// (PreparedPixel, with the table as its closure) hands out to the swatches.
+struct PreparedColors {
+    BatchedColor* colors = nullptr;
+    int count = 0;
+    Colormap colormap = None;
+};
 
-// libXpm's allocator: a prepared cell for the colour if there is one, else
-// XAllocColor as libXpm itself would. 1 allocated, 0 failed, -1 no colour.
+// Gives back the cells of `prepared` that no swatch took.
+void ReleasePreparedColors(Display* display, const PreparedColors& prepared);
+
+// libXpm's allocator: a cell of the PreparedColors `closure` for the colour
+// if there is one, else XAllocColor as libXpm itself would. 1 allocated, 0
+// failed, -1 no colour.
 int PreparedPixel(Display* display, Colormap colormap, char* colorName, XColor* color,
                   void* closure);
-bool HasPreparedColors();
 
 }  // namespace NColorDlg
 

@@ -14,6 +14,7 @@
 #include "colordlg/ColorBatch.h"
 #include "colordlg/PaletteMath.h"
 #include "colordlg/SwatchPixmaps.h"
+#include "colordlg/XmColorBtnMaker.h"
 #include "common/Digits.h"
 #include "common/LibraryHold.h"
 
@@ -110,12 +111,13 @@ int ColorDlg_Initialize() {
         return ColorDlg_RecordError(kColorDlgErrAllocation, kErrTextAllocation);
 
     // The swatch pixmaps are the module's, kept for the hosts that hold them.
-    NColorDlg::KeepSwatches(true);
     // Where the server gives the pixels, all 32 are asked for together (one
     // round trip), in the order the swatches are made, unless the swatches
     // of this setup are kept from an earlier build.
     const NColorDlg::SwatchTarget target = NColorDlg::SwatchTargetOf(wColorDlg_PaletteForm);
     NColorDlg::BatchedColor colors[NColorDlg::CColorDlgXmState::kPaletteSize];
+    NColorDlg::PreparedColors prepared;
+    NColorDlg::SwatchSource source;
     const bool batched =
         !target.ComputesPixels() && NColorDlg::KeptSwatch(target, g_colorDlgPalette[0]) == None;
     if (batched) {
@@ -125,7 +127,8 @@ int ColorDlg_Initialize() {
             colors[j].blue = NColorDlg::XChannel(g_colorDlgPalette[j].blue);
         }
         NColorDlg::AllocateTogether(target.display, target.colormap, colors, state.buttonCount);
-        NColorDlg::SetPreparedColors(colors, state.buttonCount, target.colormap);
+        prepared = {colors, state.buttonCount, target.colormap};
+        source.prepared = &prepared;
     }
     for (int j = 0; j < state.buttonCount; ++j) {
         CXmColorBtn& button = state.buttons[j];
@@ -140,10 +143,10 @@ int ColorDlg_Initialize() {
         neighbors.right = nullptr;
         neighbors.bottom = nullptr;
         // A single button's failure is not reported; it stays without a widget.
-        button.CreateBtn(wColorDlg_PaletteForm, neighbors, g_colorDlgPalette[j]);
+        NXmColorBtn::CXmColorBtnMaker::Create(button, wColorDlg_PaletteForm, neighbors,
+                                              g_colorDlgPalette[j], &source);
     }
-    if (batched) NColorDlg::ReleasePreparedColors(target.display);
-    NColorDlg::KeepSwatches(false);
+    if (batched) NColorDlg::ReleasePreparedColors(target.display, prepared);
     // Set apart from the creation, whose argument lists stay as they are.
     ColorDlg_SetToolTips();
     ColorDlg_SetKeys();

@@ -27,7 +27,6 @@ struct KeptPixmap {
 KeptPixmap* g_kept = nullptr;
 int g_keptCount = 0;
 int g_keptCapacity = 0;
-bool g_keeping = false;
 
 // The keeper's identity as an owner of display follows.
 char g_keeperTag;
@@ -148,14 +147,6 @@ SwatchTarget SwatchTargetOf(Widget button) {
         if (XtIsShell(w)) target.visual = reinterpret_cast<ShellWidget>(w)->shell.visual;
     if (target.visual == nullptr) target.visual = DefaultVisualOfScreen(target.screen);
     return target;
-}
-
-void KeepSwatches(bool on) {
-    g_keeping = on;
-}
-
-bool KeepingSwatches() {
-    return g_keeping;
 }
 
 Pixmap KeptSwatch(const SwatchTarget& target, const NColorTypes::sRGBCOLOR& rgb) {

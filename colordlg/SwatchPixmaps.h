@@ -16,6 +16,8 @@
 
 #include <kivcolorsrvc/ColorTypes.h>
 
+#include "colordlg/ColorBatch.h"
+
 namespace NColorDlg {
 
 // What a swatch pixmap must match to be drawn in its button: the button's
@@ -53,10 +55,13 @@ int EightBitShift(unsigned long mask);
 // the nearest shell that names one (else the screen's default visual).
 SwatchTarget SwatchTargetOf(Widget button);
 
-// While on, swatch buttons take their pixmaps from the keeper and give it
-// the new ones they make; the dialog turns it on while it builds.
-void KeepSwatches(bool on);
-bool KeepingSwatches();
+// Where the dialog's own swatch buttons get their pixmaps, handed to their
+// creation as a value: from the keeper (a new one is given to it), with the
+// cells asked for together where there are any. A host's own buttons have
+// none: each makes its own pixmap and keeps it to itself.
+struct SwatchSource {
+    const PreparedColors* prepared = nullptr;  // null: libXpm allocates
+};
 
 // A kept pixmap of `rgb` for `target`, or None.
 Pixmap KeptSwatch(const SwatchTarget& target, const NColorTypes::sRGBCOLOR& rgb);

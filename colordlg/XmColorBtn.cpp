@@ -15,6 +15,7 @@
 #include "colordlg/ColorBatch.h"
 #include "colordlg/PaletteMath.h"
 #include "colordlg/SwatchPixmaps.h"
+#include "colordlg/XmColorBtnMaker.h"
 #include "common/Digits.h"
 #include "common/Follow.h"
 #include "common/LibraryHold.h"
@@ -103,8 +104,8 @@ int FreeNothing(Display* /*display*/, Colormap /*colormap*/, Pixel* /*pixels*/, 
 // it gave, so that it can be given back with the pixmap. Where the colormap
 // cannot give the color exactly (a full 8-bit colormap), the closest cell it
 // has is taken, so that every swatch keeps its pixmap and size.
-int CreateSwatchPixmap(const SwatchTarget& target, char** xpm, Pixmap* swatch, bool& hasCell,
-                       unsigned long& cell) {
+int CreateSwatchPixmap(const SwatchTarget& target, const NColorDlg::PreparedColors* prepared,
+                       char** xpm, Pixmap* swatch, bool& hasCell, unsigned long& cell) {
     const Window root = RootWindowOfScreen(target.screen);
     if (target.ComputesPixels()) {
         XpmAttributes attributes{};
@@ -126,7 +127,7 @@ int CreateSwatchPixmap(const SwatchTarget& target, char** xpm, Pixmap* swatch, b
     int status = XpmColorFailed;
     for (int attempt = 0; attempt < 2 && status == XpmColorFailed; ++attempt) {
         *swatch = None;
-        if (plain && attempt == 0 && !NColorDlg::HasPreparedColors()) {
+        if (plain && attempt == 0 && prepared == nullptr) {
             status = XpmCreatePixmapFromData(target.display, root, xpm, swatch, nullptr, nullptr);
             continue;
         }
@@ -137,9 +138,10 @@ int CreateSwatchPixmap(const SwatchTarget& target, char** xpm, Pixmap* swatch, b
         attributes.depth = static_cast<unsigned>(target.depth);
         if (target.HasWritableColormap()) attributes.valuemask |= XpmReturnAllocPixels;
         // The cells the dialog asked for together, at the first attempt.
-        if (attempt == 0 && NColorDlg::HasPreparedColors()) {
-            attributes.valuemask |= XpmAllocColor;
+        if (attempt == 0 && prepared != nullptr) {
+            attributes.valuemask |= XpmAllocColor | XpmColorClosure;
             attributes.alloc_color = NColorDlg::PreparedPixel;
+            attributes.color_closure = const_cast<NColorDlg::PreparedColors*>(prepared);
         }
         if (attempt == 1) {
             attributes.valuemask |= XpmCloseness;
@@ -161,13 +163,15 @@ int CreateSwatchPixmap(const SwatchTarget& target, char** xpm, Pixmap* swatch, b
 // pixmap that libXpm did not create is never recorded
 // (XmUNSPECIFIED_PIXMAP), so that the destructor frees only ids that a
 // creation produced.
-Pixmap SwatchFor(const SwatchTarget& target, const NColorTypes::sRGBCOLOR& rgb, char** xpm) {
-    const bool keeping = NColorDlg::KeepingSwatches();
+Pixmap SwatchFor(const SwatchTarget& target, const NColorTypes::sRGBCOLOR& rgb, char** xpm,
+                 const NColorDlg::SwatchSource* source) {
+    const bool keeping = source != nullptr;
     Pixmap swatch = keeping ? NColorDlg::KeptSwatch(target, rgb) : Pixmap(None);
     if (swatch != None) return swatch;
     bool hasCell = false;
     unsigned long cell = 0;
-    const int status = CreateSwatchPixmap(target, xpm, &swatch, hasCell, cell);
+    const int status = CreateSwatchPixmap(target, keeping ? source->prepared : nullptr, xpm,
+                                          &swatch, hasCell, cell);
     if (status < XpmSuccess || swatch == None) return XmUNSPECIFIED_PIXMAP;
     // Foreground 1 and background 0 under the empty name, as Motif records
     // a pixmap it was handed; the entry goes with the pixmap.
@@ -249,6 +253,17 @@ void CXmColorBtn::operator()(NColorTypes::IXmColorBtnCb* receiver) {
 
 int CXmColorBtn::CreateBtn(Widget parent, sNEIGHBORS& neighbors,
                            const NColorTypes::sRGBCOLOR& rgb) {
+    return CXmColorBtnMaker::Create(*this, parent, neighbors, rgb, nullptr);
+}
+
+int CXmColorBtnMaker::Create(CXmColorBtn& b, Widget parent, sNEIGHBORS& neighbors,
+                             const NColorTypes::sRGBCOLOR& rgb,
+                             const NColorDlg::SwatchSource* source) {
+    return b.Create(parent, neighbors, rgb, source);
+}
+
+int CXmColorBtn::Create(Widget parent, sNEIGHBORS& neighbors, const NColorTypes::sRGBCOLOR& rgb,
+                        const NColorDlg::SwatchSource* source) {
     if (button != nullptr) return Fail(kErrCreatedTwice, kErrTextCreatedTwice);
     if (parent == nullptr) return Fail(kErrInvalidArgument, kErrTextNoParent);
 
@@ -268,7 +283,7 @@ int CXmColorBtn::CreateBtn(Widget parent, sNEIGHBORS& neighbors,
     const int lineCount = ColorToXpmData(rgb, &xpm);
     if (lineCount <= 0) return errCode;
 
-    const Pixmap swatch = SwatchFor(NColorDlg::SwatchTargetOf(pushButton), rgb, xpm);
+    const Pixmap swatch = SwatchFor(NColorDlg::SwatchTargetOf(pushButton), rgb, xpm, source);
 
     Arg label[1];
     XtSetArg(label[0], XmNlabelPixmap, swatch);

@@ -15,6 +15,10 @@
 #include <kivcolorsrvc/ColorTypes.h>
 #include <kivcolorsrvc/Export.h>
 
+namespace NColorDlg {
+struct SwatchSource;
+}
+
 namespace NXmColorBtn {
 
 // Failure codes of CXmColorBtn.
@@ -86,9 +90,14 @@ class KIVCOLORSRVC_API CXmColorBtn {
   private:
     friend struct CXmColorBtnLayout;  // checks the field layout
     friend struct CXmColorBtnFollow;  // forgets a push button or display that ends first
+    friend struct CXmColorBtnMaker;   // the library's own creation, with its swatch source
 
     // Records a failure; out of memory for the text, the text is emptied.
     KIVCOLORSRVC_LOCAL int Fail(int code, const char* text);
+    // CreateBtn, its swatch from `source` (the library's; null for a host).
+    KIVCOLORSRVC_LOCAL int Create(Widget parent, sNEIGHBORS& neighbors,
+                                  const NColorTypes::sRGBCOLOR& rgb,
+                                  const NColorDlg::SwatchSource* source);
 
     int errCode;
     std::string errMsg;
