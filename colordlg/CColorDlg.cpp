@@ -62,9 +62,9 @@ namespace {
 // query's answer. The module's listener is left alone, so a dialog shown
 // through the plain functions keeps delivering its clicks.
 int BuildOnce(bool& shown, Widget parent) {
-    if (shown && !NColorDlg::g_module.ended) return 0;
+    if (shown && !NColorDlg::g_module.Gone()) return 0;
     const bool rebuild = shown;
-    const int status = ColorDlg_BuildDialog(parent);
+    const int status = NColorDlg::ColorDlg_BuildDialog(parent);
     shown = true;
     return rebuild ? status : 0;
 }

@@ -1,6 +1,6 @@
-// The dialog module's state machine (unbuilt, built, shown), the palette
-// queries, the error record and the host geometry calls. The widget tree is
-// built in ColorDlgBuild.cpp, and taken down in ColorDlgLifetime.cpp.
+// The dialog module's show and hide, the palette queries, the error record and
+// the host geometry calls. The widget tree is built in ColorDlgBuild.cpp;
+// the dialog's life (build, retirement, end) is ColorDlgLife.cpp's.
 #include <kivcolorsrvc/ColorDlg.h>
 
 #include <X11/IntrinsicP.h>  // Object, for the being-destroyed test
@@ -50,66 +50,12 @@ bool ColorDlg_AcceptParent(Widget parent) {
     return false;
 }
 
-namespace {
-
-bool BeingDestroyed(Widget w) {
-    for (; w != nullptr; w = XtParent(w))
-        if (w->core.being_destroyed) return true;
-    return false;
-}
-
-// A built dialog that cannot be shown as it is ends here, and the widget
-// to build its successor under is returned (else `parent`): one that Xt is
-// destroying in the dispatch under way (it finishes at the dispatch's end;
-// until then the shell still looks whole), and one not on screen whose
-// parent has since changed colormap (its windows would be made, or Motif
-// would draw, on the old one, which the host may have freed), built again
-// where it was.
-Widget RetireStaleDialog(Widget parent) {
-    if (g_module.phase == Phase::kUnbuilt || wColorDlg_Shell == nullptr) return parent;
-    Widget builtUnder = XtParent(wColorDlg_Shell);
-    if (BeingDestroyed(wColorDlg_Shell)) {
-        if (builtUnder != nullptr && builtUnder->core.being_destroyed)
-            NKivFollow::RememberGone(builtUnder);
-        NColorDlg::ColorDlg_EndDialog(NColorDlg::End::kShellDestroyed, nullptr);
-        return parent;
-    }
-    if (!XtIsManaged(wColorDlg_MainForm) && builtUnder != nullptr &&
-        wColorDlg_Shell->core.colormap != builtUnder->core.colormap) {
-        NColorDlg::ColorDlg_EndDialog(NColorDlg::End::kRebuild, nullptr);
-        return builtUnder;
-    }
-    return parent;
-}
-
-}  // namespace
-
-int ColorDlg_BuildDialog(Widget parent) {
-    parent = RetireStaleDialog(parent);
-    if (g_module.phase != Phase::kUnbuilt) return 0;
-    if (!ColorDlg_AcceptParent(parent)) return kColorDlgErrInvalidParent;
-    create_wColorDlg_Shell(parent);
-    g_module.phase = Phase::kBuilt;
-    g_module.ended = false;
-    if (ColorDlg_Initialize() == 0) {
-        g_colorDlgXmState.initialized = true;
-        return 0;
-    }
-    // A half-built dialog is taken down whole, and the next show or query
-    // builds it again.
-    const int code = g_colorDlgXmState.lastError;
-    XtDestroyWidget(wColorDlg_Shell);
-    if (wColorDlg_Shell != nullptr)  // inside a dispatch: Xt finishes it later
-        NColorDlg::ColorDlg_EndDialog(NColorDlg::End::kShellDestroyed, nullptr);
-    return code;
-}
-
 int ColorDlg_ShowDialog(Widget parent, NColorTypes::IXmColorBtnCb* cb) {
     g_colorDlgXmState.listener = cb;
 
-    parent = RetireStaleDialog(parent);
-    const bool building = g_module.phase == Phase::kUnbuilt;
-    const int status = ColorDlg_BuildDialog(parent);
+    parent = NColorDlg::ColorDlg_RetireStaleDialog(parent);
+    const bool building = !g_module.Exists();
+    const int status = NColorDlg::ColorDlg_BuildDialog(parent);
     if (status != 0 || cb == nullptr) return status;
 
     if (!building && XtIsManaged(wColorDlg_MainForm)) {
@@ -128,7 +74,7 @@ int ColorDlg_ShowDialog(Widget parent, NColorTypes::IXmColorBtnCb* cb) {
 }
 
 void ColorDlg_HideDialog() {
-    if (g_colorDlgXmState.initialized) XtUnmanageChild(wColorDlg_MainForm);
+    if (g_module.Exists()) XtUnmanageChild(wColorDlg_MainForm);
 }
 
 int ColorDlg_GetColorPixmap(NColorTypes::sRGBCOLOR& color, unsigned long& pixmap) {

@@ -6,29 +6,46 @@
 #ifndef KIVCOLORSRVC_COLORDLGMODULE_H
 #define KIVCOLORSRVC_COLORDLGMODULE_H
 
-#include <X11/Xlib.h>
+#include <X11/Intrinsic.h>
 
 namespace NColorDlg {
 
-// Where the dialog is in its life. A hidden dialog that was shown stays
-// kShown: what matters after the first show is that its geometry was
-// restored, and is saved once when it ends.
+// Where the dialog is in its life: the one truth of whether a dialog
+// exists. The state record's `initialized` and `buttons`, the widget
+// variables and the dialog object's view follow from it, and only the
+// build and the end (ColorDlgLife.cpp) change it. A hidden dialog that was
+// shown stays kShown: what matters after the first show is that its
+// geometry was restored, and is saved once when it ends.
 enum class Phase : unsigned char {
-    kUnbuilt,  // no widget tree (at load, and after every end)
-    kBuilt,    // a tree exists and has not been shown
-    kShown,    // the tree was shown; its geometry was restored
+    kUnbuilt,      // none was built (at load, and after the unload's end)
+    kBuilt,        // a tree with its buttons, not shown yet
+    kShown,        // the tree was shown; its geometry was restored
+    kBuildFailed,  // the last build failed and took its tree down again
+    kEnded,        // the last dialog ended (shell destroyed, display closed)
 };
 
 struct ColorDlgModule {
     Phase phase = Phase::kUnbuilt;
-    // A built dialog ended (its shell destroyed, its display closed) and
-    // none has been built since: the dialog object's queries build anew.
-    bool ended = false;
     // The next color's palette index.
     int nextColor = 1;
+
+    // A tree with its buttons exists.
+    bool Exists() const { return phase == Phase::kBuilt || phase == Phase::kShown; }
+    // A dialog existed, or was tried, and is gone: the dialog object's
+    // queries build anew, as a show does.
+    bool Gone() const { return phase == Phase::kEnded || phase == Phase::kBuildFailed; }
 };
 
 extern ColorDlgModule g_module;
+
+// Builds the dialog under `parent` unless one exists, retiring first a
+// dialog that cannot go on (ColorDlg_RetireStaleDialog). 0, or a negative
+// code. The listener and the screen are left as they are.
+int ColorDlg_BuildDialog(Widget parent);
+
+// Ends a built dialog that cannot be shown as it is, and returns the widget
+// to build its successor under (else `parent`).
+Widget ColorDlg_RetireStaleDialog(Widget parent);
 
 // How a dialog ends; every end goes through ColorDlg_EndDialog.
 enum class End {

@@ -23,10 +23,6 @@ int ColorDlg_RecordError(int code, const char* text);
 // null, a gadget (an object without a window) or a widget being destroyed.
 bool ColorDlg_AcceptParent(Widget parent);
 
-// Builds the dialog under `parent` if none is built, leaving the listener
-// and the screen as they are. 0, or a negative code.
-int ColorDlg_BuildDialog(Widget parent);
-
 // Creates the color buttons at the first showing. 0, or a negative code.
 int ColorDlg_Initialize();
 

@@ -1,10 +1,11 @@
-// How the dialog ends when the host, not the library, ends it: its shell
-// destroyed (with its parent, or on its own after a window manager close
-// with XmDESTROY), its display closed, or the library unloaded while it
-// exists. In each case the geometry is saved while the shell still exists
-// and the widget variables are cleared, so that nothing gone is touched
-// later. The swatch pixmaps stay while a host may hold them: they go with
-// their display, or with the library.
+// The dialog's life in one place: its build, the retirement of a dialog
+// that cannot go on, and the one ordered end that every door leads to (its
+// shell destroyed, with its parent or on its own after a window manager
+// close with XmDESTROY; its display closed; a colormap changed under it; the
+// library unloaded). In each case the geometry is saved while the shell
+// still exists and the widget variables are cleared, so that nothing gone
+// is touched later. The swatch pixmaps stay while a host may hold them:
+// they go with their display, or with the library.
 #include "colordlg/ColorDlgPrivate.h"
 
 #include <X11/IntrinsicP.h>  // being_destroyed
@@ -121,7 +122,61 @@ void ColorDlg_WatchDialog() {
     NKivFollow::FollowDisplay(&g_module, XtDisplay(wColorDlg_Shell), OnDisplayClosing);
 }
 
+namespace {
+
+bool BeingDestroyed(Widget w) {
+    for (; w != nullptr; w = XtParent(w))
+        if (w->core.being_destroyed) return true;
+    return false;
+}
+
+// A built dialog that cannot be shown as it is ends here, and the widget
+// to build its successor under is returned (else `parent`): one that Xt is
+// destroying in the dispatch under way (it finishes at the dispatch's end;
+// until then the shell still looks whole), and one not on screen whose
+// parent has since changed colormap (its windows would be made, or Motif
+// would draw, on the old one, which the host may have freed), built again
+// where it was.
+}  // namespace
+
 namespace NColorDlg {
+
+Widget ColorDlg_RetireStaleDialog(Widget parent) {
+    if (!g_module.Exists() || wColorDlg_Shell == nullptr) return parent;
+    Widget builtUnder = XtParent(wColorDlg_Shell);
+    if (BeingDestroyed(wColorDlg_Shell)) {
+        if (builtUnder != nullptr && builtUnder->core.being_destroyed)
+            NKivFollow::RememberGone(builtUnder);
+        ColorDlg_EndDialog(End::kShellDestroyed, nullptr);
+        return parent;
+    }
+    if (!XtIsManaged(wColorDlg_MainForm) && builtUnder != nullptr &&
+        wColorDlg_Shell->core.colormap != builtUnder->core.colormap) {
+        ColorDlg_EndDialog(End::kRebuild, nullptr);
+        return builtUnder;
+    }
+    return parent;
+}
+
+int ColorDlg_BuildDialog(Widget parent) {
+    parent = ColorDlg_RetireStaleDialog(parent);
+    if (g_module.Exists()) return 0;
+    if (!ColorDlg_AcceptParent(parent)) return kColorDlgErrInvalidParent;
+    create_wColorDlg_Shell(parent);
+    g_module.phase = Phase::kBuilt;
+    if (ColorDlg_Initialize() == 0) {
+        g_colorDlgXmState.initialized = true;
+        return 0;
+    }
+    // A half-built dialog is taken down whole, and the next show or query
+    // builds it again.
+    const int code = g_colorDlgXmState.lastError;
+    XtDestroyWidget(wColorDlg_Shell);
+    if (wColorDlg_Shell != nullptr)  // inside a dispatch: Xt finishes it later
+        ColorDlg_EndDialog(End::kShellDestroyed, nullptr);
+    g_module.phase = Phase::kBuildFailed;
+    return code;
+}
 
 void ColorDlg_EndDialog(End end, Display* display) {
     CColorDlgXmState& state = g_colorDlgXmState;
@@ -147,8 +202,7 @@ void ColorDlg_EndDialog(End end, Display* display) {
         wColorDlg_Shell = nullptr;
         wColorDlg_MainForm = nullptr;
         wColorDlg_PaletteForm = nullptr;
-        g_module.phase = Phase::kUnbuilt;
-        g_module.ended = end != End::kUnload && end != End::kRebuild;
+        g_module.phase = end == End::kUnload ? Phase::kUnbuilt : Phase::kEnded;
         NKivFollow::Unfollow(&g_module);
     }
     switch (end) {
