@@ -52,6 +52,7 @@ bool ColorDlg_AcceptParent(Widget parent) {
 
 int ColorDlg_ShowDialog(Widget parent, NColorTypes::IXmColorBtnCb* cb) {
     g_colorDlgXmState.listener = cb;
+    ColorDlg_SettleRefusedSwatches();
 
     parent = NColorDlg::ColorDlg_RetireStaleDialog(parent);
     const bool building = !g_module.Exists();
@@ -80,6 +81,7 @@ void ColorDlg_HideDialog() {
 int ColorDlg_GetColorPixmap(NColorTypes::sRGBCOLOR& color, unsigned long& pixmap) {
     const NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
     if (state.buttons == nullptr) return kColorDlgErrNoButtons;
+    ColorDlg_SettleRefusedSwatches();
 
     const int best = NColorDlg::NearestPaletteIndex(color);
     pixmap = state.buttons[best].GetPixmap();
@@ -90,6 +92,7 @@ int ColorDlg_GetColorPixmap(NColorTypes::sRGBCOLOR& color, unsigned long& pixmap
 void ColorDlg_GetNextColor(NColorTypes::sRGBCOLOR& color, unsigned long& pixmap) {
     const NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
     if (state.buttons == nullptr) return;
+    ColorDlg_SettleRefusedSwatches();
 
     color = g_colorDlgPalette[g_module.nextColor];
     pixmap = state.buttons[g_module.nextColor].GetPixmap();

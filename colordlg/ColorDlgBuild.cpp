@@ -13,6 +13,7 @@
 
 #include "colordlg/ColorBatch.h"
 #include "colordlg/PaletteMath.h"
+#include "colordlg/RefusedPixmaps.h"
 #include "colordlg/SwatchPixmaps.h"
 #include "colordlg/XmColorBtnMaker.h"
 #include "common/Digits.h"
@@ -151,6 +152,15 @@ int ColorDlg_Initialize() {
     ColorDlg_SetToolTips();
     ColorDlg_SetKeys();
     return 0;
+}
+
+void ColorDlg_SettleRefusedSwatches() {
+    if (!NColorDlg::AnyRefused()) return;
+    NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
+    if (state.buttons != nullptr)
+        for (int j = 0; j < state.buttonCount; ++j)
+            NXmColorBtn::CXmColorBtnMaker::DropRefusedPixmap(state.buttons[j]);
+    NColorDlg::DropRefusedSwatches();
 }
 
 //----- tool tips: each swatch names its color as "#RRGGBB  R, G, B"

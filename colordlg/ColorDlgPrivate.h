@@ -26,6 +26,10 @@ bool ColorDlg_AcceptParent(Widget parent);
 // Creates the color buttons at the first showing. 0, or a negative code.
 int ColorDlg_Initialize();
 
+// Lets the swatches and the keeper go of every pixmap the server refused,
+// before any is handed out or shown; nothing to do unless one was.
+void ColorDlg_SettleRefusedSwatches();
+
 // Gives every created swatch a tool tip naming its color.
 void ColorDlg_SetToolTips();
 

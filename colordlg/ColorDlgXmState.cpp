@@ -7,6 +7,7 @@
 #include <kivcolorsrvc/internal/XmColorBtn.h>
 
 #include "colordlg/ColorDlgModule.h"
+#include "colordlg/RefusedPixmaps.h"
 #include "common/Follow.h"
 #include "common/StaticInitOrder.h"
 
@@ -35,6 +36,8 @@ CColorDlgXmState::~CColorDlgXmState() {
         return;
     }
     ColorDlg_EndDialog(End::kUnload, nullptr);
+    // No handler of the library's may stay queued on a display.
+    DropFilters(nullptr);
     // Whatever else still follows a host's widget or display (a button the
     // host made and never destroyed) lets go: no callback may outlive the code.
     NKivFollow::UnfollowAll();

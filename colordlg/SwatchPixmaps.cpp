@@ -8,6 +8,7 @@
 #include <Xm/Xm.h>
 
 #include "colordlg/ColorDlgModule.h"
+#include "colordlg/RefusedPixmaps.h"
 #include "common/ErrorTrap.h"
 #include "common/Follow.h"
 
@@ -62,7 +63,11 @@ void OnDisplayClosing(void* /*owner*/, NKivFollow::Ending /*ending*/, Display* d
 // Motif's label noted the pixmap in its cache; the entry goes first.
 void Free(KeptPixmap& k) {
     XmDestroyPixmap(k.target.screen, k.pixmap);
-    XFreePixmap(k.target.display, k.pixmap);
+    // A pixmap the server refused does not exist to be freed.
+    if (IsRefused(k.target.display, k.pixmap))
+        ForgetRefused(k.target.display, k.pixmap);
+    else
+        XFreePixmap(k.target.display, k.pixmap);
     if (k.hasCell) XFreeColors(k.target.display, k.target.colormap, &k.cell, 1, 0);
 }
 
@@ -189,6 +194,21 @@ void FreeKeptSwatches(Display* display) {
     delete[] g_kept;
     g_kept = nullptr;
     g_keptCapacity = 0;
+}
+
+void DropRefusedSwatches() {
+    int kept = 0;
+    for (int i = 0; i < g_keptCount; ++i) {
+        KeptPixmap& k = g_kept[i];
+        if (!IsRefused(k.target.display, k.pixmap)) {
+            g_kept[kept++] = k;
+            continue;
+        }
+        XmDestroyPixmap(k.target.screen, k.pixmap);  // Motif's cache entry
+        ForgetRefused(k.target.display, k.pixmap);
+        if (k.hasCell) XFreeColors(k.target.display, k.target.colormap, &k.cell, 1, 0);
+    }
+    g_keptCount = kept;
 }
 
 void FreeSwatchesOfOwnColormaps() {

@@ -80,6 +80,9 @@ bool IsKeptSwatch(Display* display, unsigned long pixmap);
 // Motif's cache entries for them and their colormap cells.
 void FreeKeptSwatches(Display* display);
 
+// Forgets, without freeing, the kept pixmaps the server refused.
+void DropRefusedSwatches();
+
 // Frees the kept pixmaps that hold cells of a colormap other than their
 // screen's default, with those cells.
 void FreeSwatchesOfOwnColormaps();

@@ -13,7 +13,9 @@
 #include <Xm/Xm.h>
 
 #include "colordlg/ColorBatch.h"
+#include "colordlg/ColorDlgPrivate.h"
 #include "colordlg/PaletteMath.h"
+#include "colordlg/RefusedPixmaps.h"
 #include "colordlg/SwatchPixmaps.h"
 #include "colordlg/XmColorBtnMaker.h"
 #include "common/Digits.h"
@@ -170,8 +172,14 @@ Pixmap SwatchFor(const SwatchTarget& target, const NColorTypes::sRGBCOLOR& rgb, 
     if (swatch != None) return swatch;
     bool hasCell = false;
     unsigned long cell = 0;
+    const unsigned long first = NextRequest(target.display);
     const int status = CreateSwatchPixmap(target, keeping ? source->prepared : nullptr, xpm,
                                           &swatch, hasCell, cell);
+    // The dialog's swatches are made without a wait: a pixmap the server
+    // refuses is learnt of, and its errors kept from the host, afterwards.
+    if (keeping && swatch != None)
+        NColorDlg::NoteSwatchRequests(target.display, first, NextRequest(target.display) - 1,
+                                      swatch);
     if (status < XpmSuccess || swatch == None) return XmUNSPECIFIED_PIXMAP;
     // Foreground 1 and background 0 under the empty name, as Motif records
     // a pixmap it was handed; the entry goes with the pixmap.
@@ -260,6 +268,15 @@ int CXmColorBtnMaker::Create(CXmColorBtn& b, Widget parent, sNEIGHBORS& neighbor
                              const NColorTypes::sRGBCOLOR& rgb,
                              const NColorDlg::SwatchSource* source) {
     return b.Create(parent, neighbors, rgb, source);
+}
+
+void CXmColorBtnMaker::DropRefusedPixmap(CXmColorBtn& b) {
+    if (b.display == nullptr || b.pixmap == XmUNSPECIFIED_PIXMAP ||
+        !NColorDlg::IsRefused(b.display, b.pixmap))
+        return;
+    if (b.button != nullptr && !b.button->core.being_destroyed)
+        XtVaSetValues(b.button, XmNlabelPixmap, XmUNSPECIFIED_PIXMAP, nullptr);
+    b.pixmap = XmUNSPECIFIED_PIXMAP;
 }
 
 int CXmColorBtn::Create(Widget parent, sNEIGHBORS& neighbors, const NColorTypes::sRGBCOLOR& rgb,
@@ -374,6 +391,8 @@ void XmColorBtn_OnClickBtn(Widget /*widget*/, XtPointer clientData, XtPointer /*
 
 extern "C" void* KivActivateBody(Widget widget, XtPointer clientData, XtPointer callData) {
     void* hold = NKivHold::HoldLibrary();
+    // A click hands out its swatch's pixmap: none the server refused.
+    ColorDlg_SettleRefusedSwatches();
     XmColorBtn_OnClickBtn(widget, clientData, callData);
     return hold;
 }

@@ -13,6 +13,9 @@ namespace NXmColorBtn {
 struct CXmColorBtnMaker {
     static int Create(CXmColorBtn& button, Widget parent, sNEIGHBORS& neighbors,
                       const NColorTypes::sRGBCOLOR& rgb, const NColorDlg::SwatchSource* source);
+    // A swatch whose pixmap the server refused lets go of it: its label and
+    // what it hands out become XmUNSPECIFIED_PIXMAP.
+    static void DropRefusedPixmap(CXmColorBtn& button);
 };
 
 }  // namespace NXmColorBtn

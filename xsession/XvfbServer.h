@@ -27,6 +27,8 @@ class XvfbServer {
     void Stop();
 
     const std::string& DisplayName() const { return display_; }
+    // The server's process, e.g. to limit its memory.
+    pid_t Pid() const { return server_.Pid(); }
 
   private:
     ChildProcess server_;

@@ -18,7 +18,16 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <X11/Xutil.h>
+#include <Xm/Form.h>
+#include <Xm/PushB.h>
 #include <X11/extensions/XRes.h>
 
 #include <kivcolorsrvc/ColorDlg.h>
@@ -93,6 +102,7 @@ class OtherServer {
     }
     ClosingHost& Host() { return *host_; }
     bool Up() const { return host_ != nullptr && host_->dpy != nullptr; }
+    pid_t Pid() const { return server_.Pid(); }
 
   private:
     kivxsession::XvfbServer server_;
@@ -284,6 +294,74 @@ TEST_F(HostEnds, ADisplayOpenedAgainStartsFresh) {
         other.Host().input.Settle(20);
     }
     ASSERT_TRUE(plugin.Unload());
+}
+
+}  // namespace
+
+// The swatch pixmaps asked for while set are made 32767 by 32767: more than
+// a capped server has left.
+static bool g_hugeSwatches = false;
+
+extern "C" Pixmap XCreatePixmap(Display* display, Drawable drawable, unsigned width,
+                                unsigned height, unsigned depth) {
+    using Real = Pixmap (*)(Display*, Drawable, unsigned, unsigned, unsigned);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "XCreatePixmap"));
+    if (g_hugeSwatches && width == 20 && height == 20) width = height = 32767;
+    return real(display, drawable, width, height, depth);
+}
+
+namespace {
+
+// A server out of memory answers BadAlloc to the swatch pixmaps: the
+// server's address space is capped, and the swatch pixmaps asked for are
+// made too big for what is left (XCreatePixmap below), so that the server
+// refuses them and nothing else. No X error reaches the host (Xlib's
+// default handler), the dialog is on screen and picks, and the refused
+// swatches hand out XmUNSPECIFIED_PIXMAP, never an id the server lacks.
+TEST_F(HostEnds, SwatchPixmapsTheServerRefusesAreNeverHandedOut) {
+    OtherServer server("640x480x24");
+    ASSERT_TRUE(server.Up());
+    ClosingHost& h = server.Host();
+    Widget parent = NewParent(h.dpy, h.input);
+    host.menu.parent = parent;
+    ASSERT_EQ(plugin.Init(&host), 0);
+
+    char status[64];
+    std::snprintf(status, sizeof status, "/proc/%d/status", static_cast<int>(server.Pid()));
+    long vmKb = 0;
+    if (FILE* f = std::fopen(status, "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f) != nullptr)
+            if (std::sscanf(line, "VmSize: %ld", &vmKb) == 1) break;
+        std::fclose(f);
+    }
+    ASSERT_GT(vmKb, 0);
+    rlimit cap{static_cast<rlim_t>(vmKb + 262144) * 1024, RLIM_INFINITY};
+    rlimit before{};
+    ASSERT_EQ(prlimit(server.Pid(), RLIMIT_AS, &cap, &before), 0) << std::strerror(errno);
+    g_hugeSwatches = true;
+    ASSERT_EQ(host.Service()->LaunchColorPicker(&picks), 0);
+    g_hugeSwatches = false;
+    ASSERT_TRUE(
+        h.input.PumpUntil([&] { return h.input.IsOnScreen(plugin.WidgetVar("wColorDlg_Shell")); }));
+    ASSERT_TRUE(Pick(3, h.input));
+    ASSERT_EQ(prlimit(server.Pid(), RLIMIT_AS, &before, nullptr), 0);
+
+    int refused = 0;
+    for (int i = 0; i < 32; ++i) {
+        NSimpleColorDlg::uCOLOR c{kivtest::kPalette[i].red, kivtest::kPalette[i].green,
+                                  kivtest::kPalette[i].blue, 0};
+        ASSERT_EQ(Dialog()->GetColorPixmap(c), 0);
+        if (c.pixmap == XmUNSPECIFIED_PIXMAP) {
+            ++refused;
+            continue;
+        }
+        EXPECT_EQ(kivtest::LivePixmaps(h.dpy, {c.pixmap}), 1) << "swatch " << i;
+    }
+    RecordProperty("refused_swatches", refused);
+    EXPECT_GT(refused, 0) << "the server refused none: the cap did not bite";
+    ASSERT_TRUE(plugin.Unload());
+    h.input.Pump();
 }
 
 struct ColormapCase {
