@@ -46,8 +46,6 @@ CColorDlg::~CColorDlg() {
 void CColorDlg::Parent(void* parent) {
     NKivFollow::Unfollow(this);
     parentWidget = static_cast<Widget>(parent);
-    // A widget the library saw destroyed is kept as none, untouched.
-    if (parentWidget != nullptr && NKivFollow::IsGone(parentWidget)) parentWidget = nullptr;
     // Out of memory the parent stays unfollowed, as it was before following.
     if (parentWidget != nullptr)
         NKivFollow::FollowParent(this, parentWidget, CColorDlgParentFollow::OnEnded);

@@ -11,7 +11,6 @@
 #include "colordlg/ColorDlgModule.h"
 #include "colordlg/ColorDlgPrivate.h"
 #include "colordlg/PaletteMath.h"
-#include "common/Follow.h"
 #include "common/NoThrowText.h"
 
 using NColorDlg::g_colorDlgXmState;
@@ -42,10 +41,7 @@ int ColorDlg_RecordError(int code, const char* text) {
 bool ColorDlg_AcceptParent(Widget parent) {
     // XtIsWidget reads only the object's class; a gadget has no window to
     // parent a shell, and Xt would end the process over either.
-    // A widget the library saw destroyed is refused before it is touched.
-    if (parent != nullptr && !NKivFollow::IsGone(parent) && XtIsWidget(parent) &&
-        !parent->core.being_destroyed)
-        return true;
+    if (parent != nullptr && XtIsWidget(parent) && !parent->core.being_destroyed) return true;
     ColorDlg_RecordError(kColorDlgErrInvalidParent, kErrTextInvalidParent);
     return false;
 }

@@ -105,10 +105,6 @@ void TakeDownToolTip() {
 // it, so the whole dialog still exists here.
 void OnShellDestroyed(Widget widget, XtPointer /*clientData*/, XtPointer /*callData*/) {
     if (widget != wColorDlg_Shell) return;
-    // Going with its parent: a host handing that parent out again (to the
-    // plain functions) is refused untouched.
-    Widget parent = XtParent(widget);
-    if (parent != nullptr && parent->core.being_destroyed) NKivFollow::RememberGone(parent);
     NColorDlg::ColorDlg_EndDialog(End::kShellDestroyed, nullptr);
 }
 
@@ -145,8 +141,6 @@ Widget ColorDlg_RetireStaleDialog(Widget parent) {
     if (!g_module.Exists() || wColorDlg_Shell == nullptr) return parent;
     Widget builtUnder = XtParent(wColorDlg_Shell);
     if (BeingDestroyed(wColorDlg_Shell)) {
-        if (builtUnder != nullptr && builtUnder->core.being_destroyed)
-            NKivFollow::RememberGone(builtUnder);
         ColorDlg_EndDialog(End::kShellDestroyed, nullptr);
         return parent;
     }

@@ -57,6 +57,8 @@ void ForgetGone(Pick pick) {
 }
 
 void RememberGoneOn(Widget widget, Display* display) {
+    for (const Gone* g = g_gone; g != nullptr; g = g->next)
+        if (g->widget == widget) return;
     auto* gone = new (std::nothrow) Gone{widget, display, g_gone};
     if (gone == nullptr) return;  // out of memory: as before, unknown
     g_gone = gone;
@@ -120,8 +122,6 @@ void ReleaseIfUnfollowed(Display* display) {
 bool Add(void* owner, Widget widget, Display* display, EndFn fn, bool remember) {
     if (Find(owner, widget, display) != nullptr) return true;
     if (!Watch(display)) return false;
-    // A widget followed again after it was seen gone is a new one.
-    ForgetGone([widget](const Gone& g) { return widget != nullptr && g.widget == widget; });
     auto* follow = new (std::nothrow) Follow{owner, widget, display, fn, nullptr, remember};
     if (follow == nullptr) {
         ReleaseIfUnfollowed(display);
@@ -205,15 +205,9 @@ bool FollowWidget(void* owner, Widget widget, EndFn fn) {
 }
 
 bool FollowParent(void* owner, Widget widget, EndFn fn) {
-    if (widget == nullptr || IsGone(widget)) return false;
+    if (widget == nullptr) return false;
+    ForgetGone([widget](const Gone& g) { return g.widget == widget; });
     return Add(owner, widget, XtDisplayOfObject(widget), fn, true);
-}
-
-void RememberGone(Widget widget) {
-    Display* display = XtDisplayOfObject(widget);
-    // Watched, so that a widget made at its address later clears it.
-    if (IsGone(widget) || !Watch(display)) return;
-    RememberGoneOn(widget, display);
 }
 
 bool IsGone(Widget widget) {

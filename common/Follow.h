@@ -33,15 +33,13 @@ bool FollowWidget(void* owner, Widget widget, EndFn fn);
 
 // FollowWidget for a widget the host hands the library (a parent): once it
 // is destroyed it is remembered as gone until a widget is created at its
-// address or its display closes, so that a host handing the same pointer
-// out again is refused without the pointer being touched. false for a
-// widget remembered gone.
+// address (on a display the library watches) or its display closes, so
+// that a pointer the library itself comes back to (the menu service asked
+// again for the parent it gave before) is refused without being touched.
+// Handing a widget over is the host's word that it lives: it is no longer
+// taken for gone.
 bool FollowParent(void* owner, Widget widget, EndFn fn);
-// Remembers `widget`, which Xt is destroying now, as gone (the parent of
-// the dialog, seen going with it).
-void RememberGone(Widget widget);
-// Whether `widget` is a widget followed with FollowParent and destroyed
-// since; reads no memory of it.
+// Whether `widget` is a parent seen destroyed (above); reads no memory of it.
 bool IsGone(Widget widget);
 
 // Follows the closing of `display` for `owner`, once per owner and display.

@@ -50,12 +50,14 @@ CKivColorSrvc::~CKivColorSrvc() {
     NKivFollow::Unfollow(this);
 }
 
-KIV_CALLS_HOST_OBJECTS void CKivColorSrvc::GiveParent(void* given) {
+KIV_CALLS_HOST_OBJECTS void CKivColorSrvc::GiveParent(void* given, bool askedAgain) {
     NKivFollow::Unfollow(this);
-    // A parent the library saw destroyed is handed on as none, untouched;
-    // the next launch asks the menu again.
+    // Asked again after its parent ended, a menu that hands out the very
+    // widget the library saw destroyed (a host whose last window closed)
+    // gets none, untouched; the next launch asks it again. At init the
+    // menu's answer is the host's word that the widget lives.
     Widget widget = static_cast<Widget>(given);
-    if (widget != nullptr && NKivFollow::IsGone(widget)) widget = nullptr;
+    if (askedAgain && widget != nullptr && NKivFollow::IsGone(widget)) widget = nullptr;
     parentEnded = widget == nullptr && given != nullptr;
     parent = widget;
     dialog->Parent(widget);
@@ -97,7 +99,7 @@ KIV_CALLS_HOST_OBJECTS int CKivColorSrvc::OnInitKivPlugin(const char* text, void
     if (dialog == nullptr) return OnError(kErrNoDialog, kErrTextNoDialog);
 
     menu = menuService;
-    GiveParent(static_cast<IKivMenuService*>(menu)->GetParentWidget());
+    GiveParent(static_cast<IKivMenuService*>(menu)->GetParentWidget(), false);
     pluginHost->RegisterService(kColorPickerServiceName,
                                 static_cast<void*>(static_cast<IKivColorSrvc*>(this)));
     return 0;
@@ -121,7 +123,7 @@ KIV_CALLS_HOST_OBJECTS int CKivColorSrvc::LaunchColorPicker(IColorPickerCb* call
     pickerCb = callback;
     // The parent the menu gave is gone: the menu names the one to use now.
     if (ParentEnding() && menu != nullptr)
-        GiveParent(static_cast<IKivMenuService*>(menu)->GetParentWidget());
+        GiveParent(static_cast<IKivMenuService*>(menu)->GetParentWidget(), true);
     return dialog->Show(static_cast<NSimpleColorDlg::IColorDlgCb*>(this));
 }
 

@@ -38,8 +38,9 @@ class CKivColorSrvc : public NError::IError,
   private:
     friend struct CKivColorSrvcLayout;
 
-    // Gives the dialog object `parent` (the menu service's) and follows it.
-    void GiveParent(void* given);
+    // Gives the dialog object `given` (the menu service's answer, at init or
+    // `askedAgain` at a launch after the parent ended) and follows it.
+    void GiveParent(void* given, bool askedAgain);
     static void OnParentEnded(void* owner, NKivFollow::Ending ending, Display* display);
     // The parent it gave has ended, or is being destroyed.
     bool ParentEnding() const;

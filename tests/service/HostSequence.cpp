@@ -68,6 +68,8 @@ const MoveName kMoveNames[] = {
     {Move::kHostButton, "host-button"},
     {Move::kHostState, "host-state"},
     {Move::kUnload, "unload"},
+    {Move::kMark, "mark"},
+    {Move::kSame, "same"},
 };
 
 const char* NameOf(Move move) {
@@ -347,6 +349,11 @@ class Host {
         if (expect_ == Expect::kHidden && !input_.PumpUntil([&] { return !Shown(); }))
             Fail("the dialog stayed on screen");
         input_.Pump();
+        // A host frees the colormaps of the parents it destroyed, once Xt
+        // has destroyed them.
+        for (Colormap c : colormapsToFree_) XFreeColormap(dpy_, c);
+        colormapsToFree_.clear();
+        input_.Pump();
         if (unloadPending_) {
             unloadPending_ = false;
             if (dlopen(path_, RTLD_NOW | RTLD_NOLOAD) != nullptr) Fail("the library stayed loaded");
@@ -540,6 +547,10 @@ class Host {
                 return HostState();
             case Move::kUnload:
                 return Unload();
+            case Move::kMark:
+                return Mark();
+            case Move::kSame:
+                return Same();
         }
     }
 
@@ -556,6 +567,9 @@ class Host {
 
     void Init() {
         if (handle_ == nullptr) return;
+        // Initialising, a host hands over a widget it has: its word that it lives.
+        if (ParentOf(static_cast<Widget>(host_.menu.parent)) == nullptr)
+            host_.menu.parent = nullptr;
         auto init = Sym<int(const char*, void*, void*)>(NKivSymbols::kInitKivPlugin);
         const int code = init("sequence", nullptr, &host_);
         log_ << "  init -> " << code << '\n';
@@ -600,7 +614,10 @@ class Host {
         if (handle_ == nullptr || BuildWouldUseFreedColormap(Way::kPlain)) return;
         auto show = Sym<int(Widget, NColorTypes::IXmColorBtnCb*)>(NKivSymbols::kShowDialog);
         way_ = Way::kPlain;
-        ExpectLaunch(show(static_cast<Widget>(host_.menu.parent), &plain_), "launch-plain");
+        // A caller of the plain functions hands over a widget it has.
+        Widget parent = static_cast<Widget>(host_.menu.parent);
+        if (ParentOf(parent) == nullptr) parent = nullptr;
+        ExpectLaunch(show(parent, &plain_), "launch-plain");
     }
 
     void Hide(std::uint32_t param) {
@@ -889,6 +906,26 @@ class Host {
         host_.services.clear();
     }
 
+    // The host's resources now, as the log shows them.
+    std::map<std::string, int> Counted() {
+        input_.Pump();
+        const std::map<std::string, int> all = ClientResources(dpy_, anchor_);
+        std::map<std::string, int> counted;
+        for (const char* kind : kCountedResources) {
+            const auto it = all.find(kind);
+            counted[kind] = it == all.end() ? 0 : it->second;
+            log_ << "  " << kind << "=" << counted[kind];
+        }
+        log_ << '\n';
+        return counted;
+    }
+
+    void Mark() { mark_ = Counted(); }
+
+    void Same() {
+        if (Counted() != mark_) Fail("the host's server resources grew since the mark");
+    }
+
     //----- the end: everything the host made goes, and so does what the plug-in made
     void End() {
         Unload();
@@ -928,6 +965,7 @@ class Host {
     kivxsession::XtInput input_;
     Window anchor_ = None;
     std::map<std::string, int> base_;
+    std::map<std::string, int> mark_;
     std::vector<HostParent> parents_;
     std::vector<Colormap> colormapsToFree_;
     std::vector<Colormap> freedColormaps_;

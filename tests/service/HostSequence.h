@@ -41,6 +41,8 @@ enum class Move {
     kHostButton,
     kHostState,
     kUnload,
+    kMark,  // notes the host's server resources (a named sequence's own step)
+    kSame,  // fails unless they are as at the last mark
 };
 
 struct Step {

@@ -104,6 +104,55 @@ TEST_P(NamedSequence, PlaysThrough) {
     ExpectPlaysThrough(sequence, GetParam().name);
 }
 
+// Each fault's moves as a cycle, played once to reach the steady state,
+// then five times more: the host's server resources stay as they were.
+struct Cycle {
+    const char* name;
+    const char* setUp;
+    const char* cycle;
+};
+
+void PrintTo(const Cycle& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const Cycle kCycles[] = {
+    {"UnloadInsideTheColourCallback", "new-parent:0",
+     "load:0 init:0 launch-service:0 click:5[unload:0]"},
+    {"DestroyTheShellAndLaunchInOneCallback", "new-parent:0 load:0 init:0 launch-service:0",
+     "click:3[destroy-shell:0,launch-service:0]"},
+    {"DestroyTheParentAndLaunchForANewOneInOneCallback",
+     "new-parent:0 load:0 init:0 launch-service:0",
+     "click:5[destroy-parent:0,new-parent:3,launch-service:0]"},
+    {"AnOwnDirectColorColormapFreedUnderTheShownDialog", "load:0 init:0",
+     "new-parent:2 launch-service:0 click:4 free-colormap:0"},
+    {"AParentDestroyedWhileTheDialogShows", "load:0 init:0",
+     "new-parent:0 launch-service:0 click:7 destroy-parent:0"},
+    {"AFreshTrueColorColormapForEachParent", "load:0 init:0",
+     "new-parent:1 launch-service:0 click:2 destroy-parent:0"},
+    {"AHostsOwnStateObject", "new-parent:0 load:0 init:0 launch-service:0", "host-state:0 click:1"},
+    {"TheMenuHandsOutItsDestroyedParent", "load:0 init:0",
+     "new-parent:0 launch-service:0 destroy-parent:0 launch-service:1 launch-plain:0"},
+    {"ANewColormapForTheParentOfADialogBuiltByAQuery", "load:0 init:0",
+     "new-parent:1 init:0 query:0 change-colormap:0 launch-service:0 click:3 destroy-parent:0"},
+};
+
+class SequenceCycle : public testing::TestWithParam<Cycle> {};
+
+TEST_P(SequenceCycle, LeavesTheServersResourcesFlat) {
+    std::string text = std::string(GetParam().setUp) + " " + GetParam().cycle + " mark:0";
+    for (int i = 0; i < 5; ++i) text += std::string(" ") + GetParam().cycle;
+    text += " same:0";
+    kivtest::Sequence sequence;
+    ASSERT_TRUE(kivtest::Parse(text, sequence)) << text;
+    ExpectPlaysThrough(sequence, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SequenceCycle, testing::ValuesIn(kCycles),
+                         [](const testing::TestParamInfo<Cycle>& p) {
+                             return std::string(p.param.name);
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Found, NamedSequence, testing::ValuesIn(kNamed),
                          [](const testing::TestParamInfo<Named>& p) {
                              return std::string(p.param.name);
