@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <X11/keysym.h>
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
@@ -146,3 +147,57 @@ TEST(KivPicker, AShowWithoutAParentFailsWithTheReason) {
 }
 
 }  // namespace
+
+// A host that closes the picker from inside its colour callback ("one pick
+// and done"), through a real click and through Return on the focused
+// swatch: the plug-in stays mapped until its code has left the stack, then
+// unloads as the click's callback ends.
+struct ClosingPicks {
+    Widget parent = nullptr;
+    KivPicker* picker = nullptr;
+    int picks = 0;
+};
+
+void CloseOnPick(void* data, const KivRgbColor* /*color*/) {
+    auto* p = static_cast<ClosingPicks*>(data);
+    ++p->picks;
+    KivPickerClose(p->picker);
+    p->picker = nullptr;
+}
+
+Widget ClosingParentOf(void* data) {
+    return static_cast<ClosingPicks*>(data)->parent;
+}
+
+TEST(KivPicker, AClosePickedInsideTheColourCallbackUnloadsAsTheClickEnds) {
+    kivtest::XTestApp& x = kivtest::XTestApp::Get();
+    for (const bool byKey : {false, true}) {
+        ClosingPicks picks;
+        picks.parent = x.TopLevel();
+        const KivPickerHost host = {"test", ClosingParentOf, CloseOnPick, &picks};
+        char error[KIV_PICKER_ERROR_SIZE];
+        picks.picker = KivPickerOpen(KIV_PLUGIN_PATH, &host, error);
+        ASSERT_NE(picks.picker, nullptr) << error;
+        ASSERT_EQ(KivPickerShow(picks.picker), 0);
+        Widget shell = XtNameToWidget(x.TopLevel(), "*wColorDlg_Shell");
+        ASSERT_TRUE(x.PumpUntil([&] { return x.IsOnScreen(shell); }));
+        WidgetList swatches = nullptr;
+        Cardinal count = 0;
+        XtVaGetValues(XtNameToWidget(x.TopLevel(), "*wColorDlg_PaletteForm"), XmNchildren,
+                      &swatches, XmNnumChildren, &count, nullptr);
+        ASSERT_EQ(count, 32u);
+        Widget swatch = swatches[byKey ? 9 : 2];
+        if (byKey) {
+            XmProcessTraversal(swatch, XmTRAVERSE_CURRENT);
+            x.Pump();
+            x.Key(XK_Return);
+        } else {
+            x.Click(swatch);
+        }
+        ASSERT_TRUE(x.PumpUntil([&] { return picks.picks == 1; })) << (byKey ? "key" : "click");
+        x.Pump();
+        EXPECT_EQ(picks.picker, nullptr);
+        EXPECT_FALSE(PluginLoaded()) << "unloaded once the click's callback ended";
+        EXPECT_EQ(x.TakeXErrors(), 0);
+    }
+}
