@@ -34,10 +34,12 @@
 #include <kivcolorsrvc/ColorTypes.h>
 #include <kivcolorsrvc/PluginSymbols.h>
 
+#include "ClientResources.h"
 #include "HostOrder.h"
 #include "Palette.h"
 #include "XvfbServer.h"
 
+using kivtest::ClientResources;
 using kivtest::ClosingHost;
 using kivtest::FreeCells;
 using kivtest::NewParent;
@@ -45,28 +47,6 @@ using kivtest::NewParent;
 namespace {
 
 constexpr int kInvalidParent = -123;
-
-// The server's count of one client's resources by type (PIXMAP, WINDOW,
-// GC, COLORMAP...), the client named by any resource of its own.
-std::map<std::string, int> ClientResources(Display* dpy, XID ofClient) {
-    std::map<std::string, int> counts;
-    int n = 0;
-    XResType* types = nullptr;
-    if (!XResQueryClientResources(dpy, ofClient, &n, &types)) return counts;
-    for (int i = 0; i < n; ++i) {
-        char* name = XGetAtomName(dpy, types[i].resource_type);
-        counts[name != nullptr ? name : "?"] = types[i].count;
-        XFree(name);
-    }
-    XFree(types);
-    return counts;
-}
-
-std::string Describe(const std::map<std::string, int>& counts) {
-    std::string text;
-    for (const auto& c : counts) text += c.first + "=" + std::to_string(c.second) + " ";
-    return text;
-}
 
 // A host's shell with a visual and a colormap of its own.
 struct OwnColormapShell {
@@ -409,8 +389,8 @@ TEST_P(OwnColormap, ItsCellsGoBackAsTheDialogEndsAndResourcesStayFlat) {
         XSync(h.dpy, False);
         const auto now = ClientResources(h.dpy, XtWindow(anchor));
         if (cycle == 0) afterFirst = now;
-        EXPECT_EQ(now, afterFirst)
-            << "cycle " << cycle << ": " << Describe(now) << "; first " << Describe(afterFirst);
+        EXPECT_EQ(now, afterFirst) << "cycle " << cycle << ": " << kivtest::DescribeResources(now)
+                                   << "; first " << kivtest::DescribeResources(afterFirst);
     }
     ASSERT_TRUE(plugin.Unload());
     h.input.Settle(20);
@@ -471,12 +451,13 @@ TEST_F(HostEnds, ParentCyclesLeaveTheServerFlat) {
         cycle(n);
         const auto now = ClientResources(app.Dpy(), client);
         if (n == 0) afterFirst = now;
-        EXPECT_EQ(now, afterFirst) << "cycle " << n << ": " << Describe(now);
+        EXPECT_EQ(now, afterFirst) << "cycle " << n << ": " << kivtest::DescribeResources(now);
     }
     ASSERT_TRUE(plugin.Unload());
     app.Settle(20);
     const auto end = ClientResources(app.Dpy(), client);
-    EXPECT_EQ(end, start) << Describe(end) << "; at the start " << Describe(start);
+    EXPECT_EQ(end, start) << kivtest::DescribeResources(end) << "; at the start "
+                          << kivtest::DescribeResources(start);
 }
 
 // Display A, then B (another server, 16-bit, its own application context),

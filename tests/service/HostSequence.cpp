@@ -35,8 +35,10 @@
 #include <kivcolorsrvc/internal/ColorDlgXmState.h>
 #include <kivcolorsrvc/internal/XmColorBtn.h>
 
+#include "ClientResources.h"
 #include "DialogWidgets.h"
 #include "FakePluginHost.h"
+#include "HostOrder.h"
 #include "Palette.h"
 #include "XtInput.h"
 
@@ -181,20 +183,6 @@ int NearestEntry(const NColorTypes::sRGBCOLOR& c) {
         }
     }
     return best;
-}
-
-std::map<std::string, int> ClientResources(Display* dpy, XID ofClient) {
-    std::map<std::string, int> counts;
-    int n = 0;
-    XResType* types = nullptr;
-    if (!XResQueryClientResources(dpy, ofClient, &n, &types)) return counts;
-    for (int i = 0; i < n; ++i) {
-        char* name = XGetAtomName(dpy, types[i].resource_type);
-        counts[name != nullptr ? name : "?"] = types[i].count;
-        XFree(name);
-    }
-    XFree(types);
-    return counts;
 }
 
 // The kinds of server resources the plug-in makes or makes Motif make.
@@ -681,14 +669,7 @@ class Host {
     void WmClose() {
         Widget shell = Shell();
         if (shell == nullptr || !Shown()) return;
-        XEvent close = {};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = XtWindow(shell);
-        close.xclient.message_type = XmInternAtom(dpy_, const_cast<char*>("WM_PROTOCOLS"), False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = XmInternAtom(dpy_, const_cast<char*>("WM_DELETE_WINDOW"), False);
-        close.xclient.data.l[1] = CurrentTime;
-        XSendEvent(dpy_, XtWindow(shell), False, NoEventMask, &close);
+        SendWmDelete(dpy_, shell);
         expect_ = Expect::kHidden;
     }
 
