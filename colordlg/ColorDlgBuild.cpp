@@ -20,6 +20,7 @@
 #include "common/LibraryHold.h"
 
 using NColorDlg::g_colorDlgXmState;
+using NColorDlg::kPaletteColumns;
 using NXmColorBtn::CXmColorBtn;
 
 Widget wColorDlg_Shell = nullptr;
@@ -32,8 +33,6 @@ Widget wColorDlg_PaletteForm = nullptr;
 extern "C" void XmSetToolTipString(Widget widget, XmString text) __attribute__((weak));
 
 namespace {
-
-constexpr int kColumns = 8;
 
 // "#RRGGBB  R, G, B", written by hand: the first show makes 32 of them.
 void SwatchToolTipText(const NColorTypes::sRGBCOLOR& c, char text[40]) {
@@ -137,10 +136,10 @@ int ColorDlg_Initialize() {
         // Each button rests on the one above it and follows the one before
         // it in its row; the first row and column rest on the form itself.
         NXmColorBtn::sNEIGHBORS neighbors;
-        neighbors.top =
-            (j / kColumns != 0) ? state.buttons[j - kColumns].GetWnd() : wColorDlg_PaletteForm;
+        neighbors.top = (j / kPaletteColumns != 0) ? state.buttons[j - kPaletteColumns].GetWnd()
+                                                   : wColorDlg_PaletteForm;
         neighbors.left =
-            (j % kColumns != 0) ? state.buttons[j - 1].GetWnd() : wColorDlg_PaletteForm;
+            (j % kPaletteColumns != 0) ? state.buttons[j - 1].GetWnd() : wColorDlg_PaletteForm;
         neighbors.right = nullptr;
         neighbors.bottom = nullptr;
         // A single button's failure is not reported; it stays without a widget.

@@ -1,3 +1,4 @@
+// The palette arithmetic: the nearest palette index and the next-color cycle.
 #include "colordlg/PaletteMath.h"
 
 #include <cmath>
@@ -6,9 +7,7 @@
 
 namespace NColorDlg {
 
-namespace {
-constexpr int kColumns = 8;
-}  // namespace
+namespace {}  // namespace
 
 int NearestPaletteIndex(const NColorTypes::sRGBCOLOR& color) {
     // No fixed starting distance: components may span the whole 16-bit
@@ -31,7 +30,7 @@ int NearestPaletteIndex(const NColorTypes::sRGBCOLOR& color) {
 int NextPaletteIndex(int index) {
     ++index;
     if (index == CColorDlgXmState::kPaletteSize) return 1;
-    if (index % kColumns == 0) ++index;
+    if (index % kPaletteColumns == 0) ++index;
     return index;
 }
 

@@ -7,6 +7,9 @@
 
 namespace NColorDlg {
 
+// The palette's rows are this long: entry i sits in row i / 8, column i % 8.
+constexpr int kPaletteColumns = 8;
+
 // The index of the palette color nearest to `color` (Euclidean distance in
 // RGB over the components' whole range; the first of equals wins).
 int NearestPaletteIndex(const NColorTypes::sRGBCOLOR& color);

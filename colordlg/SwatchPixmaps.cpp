@@ -1,3 +1,4 @@
+// The keeper of the dialog's swatch pixmaps (SwatchPixmaps.h).
 #include "colordlg/SwatchPixmaps.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// Following the host's widgets and displays for the library's owners (Follow.h).
 #include "common/Follow.h"
 
 #include <new>

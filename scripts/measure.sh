@@ -20,7 +20,18 @@ start_slow_link() {
     slow_link_out=$(mktemp)
     "$1" "${DISPLAY#:}" "$slow_link_number" "$2" >"$slow_link_out" &
     slow_link_pid=$!
-    while ! grep -q ready "$slow_link_out" 2>/dev/null; do sleep 0.05; done
+    # Bounded: a proxy that dies or never says ready fails the measurement
+    # within 30 s instead of hanging it.
+    slow_link_waited=0
+    while ! grep -q ready "$slow_link_out" 2>/dev/null; do
+        if ! kill -0 "$slow_link_pid" 2>/dev/null || [ "$slow_link_waited" -ge 600 ]; then
+            echo "slow-link proxy did not start" >&2
+            rm -f "$slow_link_out"
+            return 1
+        fi
+        sleep 0.05
+        slow_link_waited=$((slow_link_waited + 1))
+    done
     rm -f "$slow_link_out"
     slow_display=:$slow_link_number
 }

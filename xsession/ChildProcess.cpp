@@ -1,3 +1,4 @@
+// A child process followed through a pidfd (ChildProcess.h).
 #include "ChildProcess.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Reading a window's contents (WindowContent.h).
 #include "WindowContent.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Opening an Xt application as the benchmarks' small hosts do (XtApplication.h).
 #include "XtApplication.h"
 
 #include <X11/Shell.h>

@@ -1,3 +1,5 @@
+// The dialog geometry as resources of an X resource file, read and edited in its text
+// (GeometryLines.h).
 #include "host/defaults/GeometryLines.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Files reached through a directory handle (DirectoryFiles.h).
 #include "host/files/DirectoryFiles.h"
 
 #include <cerrno>

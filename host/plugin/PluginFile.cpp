@@ -1,3 +1,4 @@
+// The demo's checks of a plug-in file before it is loaded (PluginFile.h).
 #include "host/plugin/PluginFile.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Driving the demo host from a test (DemoDriver.h).
 #include "DemoDriver.h"
 
 #include <csignal>

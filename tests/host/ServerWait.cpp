@@ -1,3 +1,4 @@
+// Waits that follow the X server and the programs under test (ServerWait.h).
 #include "ServerWait.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// Scratch directories for the tests (ScratchDir.h).
 #include "ScratchDir.h"
 
 #include <cstdio>
