@@ -57,8 +57,9 @@ void WarnAboutFile(const std::string& what, const std::string& path, const std::
 }
 
 // Builds what Xrm would from `content` (the text of the file at `path`),
-// with its includes followed here rather than by Xrm, which would take a
-// relative name from the current directory and wait on a FIFO for ever.
+// with its includes followed here rather than by Xrm, which would follow a
+// link to anywhere and wait on a FIFO for ever (libX11 takes a relative name
+// against the including file's directory, as this reader does).
 // Each stretch between includes is parsed on its own and combined in
 // order, so a later line overrides an earlier one as in one file.
 class DatabaseReader {

@@ -18,8 +18,9 @@ int GetXdefaultsWidgetDimension(const char* appName, const char* key, Widget wid
 
 // Stores the current x, y, width and height of `widget` under (appName, key)
 // for the next run. Called once for each built dialog whose geometry was
-// restored: when its shell is destroyed, its display closed, or the library
-// unloaded. The result is not read.
+// restored: when its shell is destroyed or its display closed, or at unload
+// where the dialog object was used (a host of the plain functions alone
+// calls ColorDlg_OnDestroy before it unloads). The result is not read.
 int SetXdefaultsWidgetDimension(const char* appName, const char* key, Widget widget);
 
 #ifdef __cplusplus

@@ -39,7 +39,9 @@ class KIVCOLORSRVC_API CColorDlgXmState : public NColorTypes::IXmColorBtnCb {
     static constexpr std::uint16_t kPaletteSize = 32;
 
     CColorDlgXmState();
-    // Destroys the buttons (last to first), which frees their pixmaps.
+    // The module's own object ends the dialog when the library is unloaded
+    // (its shell destroyed, the swatch pixmaps freed); another object
+    // destroys only the buttons it holds, last to first.
     ~CColorDlgXmState();
 
     CColorDlgXmState(const CColorDlgXmState&) = delete;
