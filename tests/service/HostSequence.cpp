@@ -286,6 +286,11 @@ class Host {
     Host(const char* pluginPath, std::ostream& log) : path_(pluginPath), log_(log) {}
 
     bool Play(const Sequence& sequence) {
+        // Half the hosts let a window manager's close destroy the dialog,
+        // chosen by the sequence itself so that a replay is the same host.
+        std::uint32_t sum = 0;
+        for (const Step& step : sequence) sum += step.param;
+        wmDestroys_ = (sum & 1) != 0;
         XtToolkitInitialize();
         app_ = NewContext();
         if (!OpenDisplay()) return false;
@@ -378,7 +383,6 @@ class Host {
         input_ = kivxsession::XtInput(app_, dpy_);
         XtSetMultiClickTime(dpy_, 1);
         XrmDatabase db = XtDatabase(dpy_);
-        // Half the hosts let a window manager's close destroy the dialog.
         if (wmDestroys_) XrmPutLineResource(&db, "*wColorDlg_Shell.deleteResponse: destroy");
         XrmPutLineResource(&db, "*toolTipEnable: False");
         anchor_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
@@ -939,7 +943,7 @@ class Host {
     const char* path_;
     std::ostream& log_;
     bool ok_ = true;
-    bool wmDestroys_ = (getpid() & 1) != 0;
+    bool wmDestroys_ = false;
 
     XtAppContext app_ = nullptr;
     Display* dpy_ = nullptr;
