@@ -4,10 +4,7 @@
 #ifndef KIVCOLORSRVC_COLORTYPES_H
 #define KIVCOLORSRVC_COLORTYPES_H
 
-#ifndef __cplusplus
-#error \
-    "<kivcolorsrvc/ColorTypes.h> is a C++ header; a C program may include <kivcolorsrvc/kivpicker.h> (the C face), kivcolorsrvc_c.h, ProjectVersion.h and XdefaultsDimension.h"
-#endif
+#include <kivcolorsrvc/CplusplusOnly.h>
 
 #include <cstddef>
 

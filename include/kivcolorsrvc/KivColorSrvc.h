@@ -3,10 +3,7 @@
 #ifndef KIVCOLORSRVC_KIVCOLORSRVC_H
 #define KIVCOLORSRVC_KIVCOLORSRVC_H
 
-#ifndef __cplusplus
-#error \
-    "<kivcolorsrvc/KivColorSrvc.h> is a C++ header; a C program may include <kivcolorsrvc/kivpicker.h> (the C face), kivcolorsrvc_c.h, ProjectVersion.h and XdefaultsDimension.h"
-#endif
+#include <kivcolorsrvc/CplusplusOnly.h>
 
 #include <kivcolorsrvc/ColorTypes.h>
 #include <kivcolorsrvc/Export.h>

@@ -19,10 +19,7 @@
 #ifndef KIVCOLORSRVC_KIVPLUGINHOST_H
 #define KIVCOLORSRVC_KIVPLUGINHOST_H
 
-#ifndef __cplusplus
-#error \
-    "<kivcolorsrvc/KivPluginHost.h> is a C++ header; a C program may include <kivcolorsrvc/kivpicker.h> (the C face), kivcolorsrvc_c.h, ProjectVersion.h and XdefaultsDimension.h"
-#endif
+#include <kivcolorsrvc/CplusplusOnly.h>
 
 namespace NKivExtColorSrvc {
 

@@ -13,10 +13,7 @@
 #ifndef KIVCOLORSRVC_PLUGINSYMBOLS_H
 #define KIVCOLORSRVC_PLUGINSYMBOLS_H
 
-#ifndef __cplusplus
-#error \
-    "<kivcolorsrvc/PluginSymbols.h> is a C++ header; a C program may include <kivcolorsrvc/kivpicker.h> (the C face), kivcolorsrvc_c.h, ProjectVersion.h and XdefaultsDimension.h"
-#endif
+#include <kivcolorsrvc/CplusplusOnly.h>
 
 namespace NKivSymbols {
 

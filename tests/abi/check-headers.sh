@@ -1,7 +1,7 @@
 #!/bin/sh
 # Every public header compiles alone, as a host's first include, in C++11 to
 # C++20 with -Wall -Wextra -pedantic; the C-clean ones compile alone as C99
-# and C11; every other one refuses C with its own #error, naming the two
+# and C11; every other one refuses C with the one #error (CplusplusOnly.h), naming the
 # headers a C program may include.
 # usage: check-headers.sh <include dir> <c++ compiler> <c compiler>
 set -eu

@@ -3,10 +3,7 @@
 #ifndef KIVCOLORSRVC_INTERNAL_XMCOLORBTN_H
 #define KIVCOLORSRVC_INTERNAL_XMCOLORBTN_H
 
-#ifndef __cplusplus
-#error \
-    "<kivcolorsrvc/internal/XmColorBtn.h> is a C++ header; a C program may include <kivcolorsrvc/kivpicker.h> (the C face), kivcolorsrvc_c.h, ProjectVersion.h and XdefaultsDimension.h"
-#endif
+#include <kivcolorsrvc/CplusplusOnly.h>
 
 #include <string>
 
