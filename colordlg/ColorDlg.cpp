@@ -11,18 +11,19 @@
 #include "colordlg/ColorDlgModule.h"
 #include "colordlg/ColorDlgPrivate.h"
 #include "colordlg/PaletteMath.h"
+#include "common/ErrorTexts.h"
 #include "common/NoThrowText.h"
 
 using NColorDlg::g_colorDlgXmState;
 using NColorDlg::g_module;
 using NColorDlg::Phase;
 
+static_assert(kColorDlgErrInvalidParent == NKivErrors::kInvalidParent.code, "one code");
+
 namespace {
 
 const char kAppName[] = "vorbenix";
 const char kGeometryKey[] = "ColorDialog";
-
-const char kErrTextInvalidParent[] = "The specified parent Widget is invalid.";
 
 }  // namespace
 
@@ -42,7 +43,7 @@ bool ColorDlg_AcceptParent(Widget parent) {
     // XtIsWidget reads only the object's class; a gadget has no window to
     // parent a shell, and Xt would end the process over either.
     if (parent != nullptr && XtIsWidget(parent) && !parent->core.being_destroyed) return true;
-    ColorDlg_RecordError(kColorDlgErrInvalidParent, kErrTextInvalidParent);
+    ColorDlg_RecordError(NKivErrors::kInvalidParent.code, NKivErrors::kInvalidParent.text);
     return false;
 }
 

@@ -17,6 +17,7 @@
 #include "colordlg/SwatchPixmaps.h"
 #include "colordlg/XmColorBtnMaker.h"
 #include "common/Digits.h"
+#include "common/ErrorTexts.h"
 #include "common/LibraryHold.h"
 
 using NColorDlg::g_colorDlgXmState;
@@ -31,6 +32,8 @@ Widget wColorDlg_PaletteForm = nullptr;
 // without the whole set-values chain of a managed button; weak, so that a
 // Motif without it leaves the library loadable (XtSetValues stands in).
 extern "C" void XmSetToolTipString(Widget widget, XmString text) __attribute__((weak));
+
+static_assert(kColorDlgErrAllocation == NKivErrors::kButtonAllocation.code, "one code");
 
 namespace {
 
@@ -52,8 +55,6 @@ void SwatchToolTipText(const NColorTypes::sRGBCOLOR& c, char text[40]) {
     out = NKivText::AppendDecimal(out, c.blue);
     *out = '\0';
 }
-
-const char kErrTextAllocation[] = "Memory Allocation failure while creating Color Buttons.";
 
 }  // namespace
 
@@ -108,7 +109,8 @@ int ColorDlg_Initialize() {
     NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
     state.buttons = new (std::nothrow) CXmColorBtn[state.buttonCount];
     if (state.buttons == nullptr)
-        return ColorDlg_RecordError(kColorDlgErrAllocation, kErrTextAllocation);
+        return ColorDlg_RecordError(NKivErrors::kButtonAllocation.code,
+                                    NKivErrors::kButtonAllocation.text);
 
     // The swatch pixmaps are the module's, kept for the hosts that hold them.
     // Where the server gives the pixels, all 32 are asked for together (one

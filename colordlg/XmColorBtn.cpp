@@ -21,6 +21,7 @@
 #include "common/Digits.h"
 #include "common/Follow.h"
 #include "common/LibraryHold.h"
+#include "common/ErrorTexts.h"
 #include "common/NoThrowText.h"
 
 // Motif 2.3 exports this but declares it in no public header. It records a
@@ -46,11 +47,6 @@ struct CXmColorBtnLayout {
 };
 
 namespace {
-
-const char kErrTextCreatedTwice[] = "Cannot create a button more than once.";
-const char kErrTextNoParent[] = "Cannot create a button without a parent form.";
-const char kErrTextXpmAllocation[] = "Memory allocation failure while generating Xpm Data.";
-const char kErrTextNoXpmAddress[] = "Invalid address to return Xpm Data.";
 
 // Attachment arguments for one side of the button (one or two Args).
 void AddAttachment(Arg* args, Cardinal& n, Widget parent, Widget neighbor, String attachment,
@@ -281,8 +277,10 @@ void CXmColorBtnMaker::DropRefusedPixmap(CXmColorBtn& b) {
 
 int CXmColorBtn::Create(Widget parent, sNEIGHBORS& neighbors, const NColorTypes::sRGBCOLOR& rgb,
                         const NColorDlg::SwatchSource* source) {
-    if (button != nullptr) return Fail(kErrCreatedTwice, kErrTextCreatedTwice);
-    if (parent == nullptr) return Fail(kErrInvalidArgument, kErrTextNoParent);
+    if (button != nullptr)
+        return Fail(NKivErrors::kCreatedTwice.code, NKivErrors::kCreatedTwice.text);
+    if (parent == nullptr)
+        return Fail(NKivErrors::kNoParentForm.code, NKivErrors::kNoParentForm.text);
 
     display = XtDisplay(parent);
 
@@ -325,16 +323,18 @@ int CXmColorBtn::Create(Widget parent, sNEIGHBORS& neighbors, const NColorTypes:
 }
 
 int CXmColorBtn::ColorToXpmData(const NColorTypes::sRGBCOLOR& rgb, char*** data) {
-    if (data == nullptr) return Fail(kErrInvalidArgument, kErrTextNoXpmAddress);
+    if (data == nullptr)
+        return Fail(NKivErrors::kNoXpmAddress.code, NKivErrors::kNoXpmAddress.text);
     *data = nullptr;
 
     char** lines = new (std::nothrow) char*[kXpmLineCount];
-    if (lines == nullptr) return Fail(kErrXpmAllocation, kErrTextXpmAllocation);
+    if (lines == nullptr)
+        return Fail(NKivErrors::kXpmAllocation.code, NKivErrors::kXpmAllocation.text);
     for (int k = 0; k < kXpmLineCount; ++k) {
         lines[k] = new (std::nothrow) char[kXpmLineSize];
         if (lines[k] == nullptr) {
             FreeXpmData(lines, k);
-            return Fail(kErrXpmAllocation, kErrTextXpmAllocation);
+            return Fail(NKivErrors::kXpmAllocation.code, NKivErrors::kXpmAllocation.text);
         }
     }
 

@@ -12,23 +12,24 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/ErrorTexts.h"
+
 namespace {
 
 constexpr char kPluginSoname[] = "libkivcolorsrvc.so.1";
 constexpr char kNotShownYet[] = "The color dialog has not been shown yet.";
 
 // The failure texts of InitKivPlugin, which registers nothing (so there is no
-// service to ask) when it fails.
+// service to ask) when it fails: the service's own.
 const char* InitFailureText(int code) {
-    switch (code) {
-        case KIV_ERR_NO_MENU_SERVICE:
-            return "Cannot obtain KivMenuService.";
-        case KIV_ERR_NO_DIALOG:
-            return "Cannot create the color dialog.";
-        default:
-            return "The plug-in did not initialise.";
-    }
+    for (const NKivErrors::Failure& f : NKivErrors::kServiceFailures)
+        if (f.code == code) return f.text;
+    return "The plug-in did not initialise.";
 }
+
+static_assert(KIV_ERR_NO_DIALOG == NKivErrors::kNoDialog.code, "one code");
+static_assert(KIV_ERR_NO_MENU_SERVICE == NKivErrors::kNoMenuService.code, "one code");
+static_assert(KIV_COLORDLG_ERR_INVALID_PARENT == NKivErrors::kInvalidParent.code, "one code");
 
 template <typename Function>
 bool Resolve(void* library, const char* name, Function& function) {

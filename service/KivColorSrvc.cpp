@@ -9,15 +9,14 @@
 #include <kivcolorsrvc/KivPluginHost.h>
 
 #include "common/HostObjects.h"
+#include "common/ErrorTexts.h"
 #include "common/NoThrowText.h"
 #include "common/StaticInitOrder.h"
 
 namespace NKivExtColorSrvc {
 
-namespace {
-const char kErrTextNoMenuService[] = "Cannot obtain KivMenuService.";
-const char kErrTextNoDialog[] = "Cannot create the color dialog.";
-}  // namespace
+static_assert(kErrNoDialog == NKivErrors::kNoDialog.code, "one code");
+static_assert(kErrNoMenuService == NKivErrors::kNoMenuService.code, "one code");
 
 // Fields follow the error record and the two interface table pointers.
 #pragma GCC diagnostic push
@@ -84,7 +83,7 @@ KIV_CALLS_HOST_OBJECTS int CKivColorSrvc::OnInitKivPlugin(const char* text, void
                                                           void* host) {
     // Without memory for the copy the initialisation cannot complete.
     if (!NKivText::Assign(initText, text != nullptr ? text : ""))
-        return OnError(kErrNoDialog, kErrTextNoDialog);
+        return OnError(NKivErrors::kNoDialog.code, NKivErrors::kNoDialog.text);
     initData = data;
 
     // A null host has no menu service to give.
@@ -93,10 +92,10 @@ KIV_CALLS_HOST_OBJECTS int CKivColorSrvc::OnInitKivPlugin(const char* text, void
     // A host object handed back as its own menu service (`return this;`)
     // has no menu service's slot 4: calling it would run the host's slot 4.
     if (menuService == nullptr || menuService == host)
-        return OnError(kErrNoMenuService, kErrTextNoMenuService);
+        return OnError(NKivErrors::kNoMenuService.code, NKivErrors::kNoMenuService.text);
 
     dialog = NSimpleColorDlg::IColorDlg::Instance();
-    if (dialog == nullptr) return OnError(kErrNoDialog, kErrTextNoDialog);
+    if (dialog == nullptr) return OnError(NKivErrors::kNoDialog.code, NKivErrors::kNoDialog.text);
 
     menu = menuService;
     GiveParent(static_cast<IKivMenuService*>(menu)->GetParentWidget(), false);
@@ -119,7 +118,7 @@ const char* CKivColorSrvc::GetErrMsg() {
 
 KIV_CALLS_HOST_OBJECTS int CKivColorSrvc::LaunchColorPicker(IColorPickerCb* callback) {
     // Without a dialog the launch fails, and says so in its result too.
-    if (dialog == nullptr) return OnError(kErrNoDialog, kErrTextNoDialog);
+    if (dialog == nullptr) return OnError(NKivErrors::kNoDialog.code, NKivErrors::kNoDialog.text);
     pickerCb = callback;
     // The parent the menu gave is gone: the menu names the one to use now.
     if (ParentEnding() && menu != nullptr)
