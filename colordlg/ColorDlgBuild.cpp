@@ -18,6 +18,7 @@
 #include "colordlg/XmColorBtnMaker.h"
 #include "common/Digits.h"
 #include "common/ErrorTexts.h"
+#include "colordlg/SwatchEntries.h"
 #include "common/LibraryHold.h"
 
 using NColorDlg::g_colorDlgXmState;

@@ -19,7 +19,7 @@
 #include "colordlg/ColorDlgModule.h"
 #include "colordlg/SwatchPixmaps.h"
 #include "common/Follow.h"
-#include "common/LibraryHold.h"
+#include "colordlg/SwatchEntries.h"
 
 using NColorDlg::End;
 using NColorDlg::g_colorDlgXmState;

@@ -20,6 +20,7 @@
 #include "colordlg/XmColorBtnMaker.h"
 #include "common/Digits.h"
 #include "common/Follow.h"
+#include "colordlg/SwatchEntries.h"
 #include "common/LibraryHold.h"
 #include "common/ErrorTexts.h"
 #include "common/NoThrowText.h"
