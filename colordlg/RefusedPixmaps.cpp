@@ -1,10 +1,8 @@
-// The asynchronous error filter for refused swatch pixmaps (RefusedPixmaps.h).
-// Xlib's internals: the asynchronous reply handlers and the display lock.
+// The error filter for refused swatch pixmaps (RefusedPixmaps.h).
+// Xlib's internals: the wire-to-error hooks and the error record.
 #include <X11/Xlibint.h>
 
 #include "colordlg/RefusedPixmaps.h"
-
-#include <new>
 
 #include "common/Follow.h"
 
@@ -17,28 +15,39 @@ constexpr int kMaxRefused = 64;
 // errors still be on the way).
 constexpr int kMaxSwatches = 64;
 
+// The errors the requests that make a swatch, or use a refused one, can
+// draw: BadAlloc (the refusal), and BadPixmap, BadDrawable, BadGC and
+// BadMatch of what libXpm and Motif then do with it.
+constexpr int kCodes[] = {BadAlloc, BadPixmap, BadDrawable, BadGC, BadMatch};
+constexpr int kCodeCount = sizeof kCodes / sizeof kCodes[0];
+
+using WireToError = Bool (*)(Display*, XErrorEvent*, xError*);
+
 struct SwatchRequests {
     unsigned long first, last;
     unsigned long pixmap;
 };
 
 struct Filter {
-    _XAsyncHandler handler;  // queued on the display while the filter lives
     Display* display;
+    WireToError previous[kCodeCount];       // what Xlib called for these codes before
     SwatchRequests swatches[kMaxSwatches];  // a ring
     int swatchCount;
     int nextSwatch;
     unsigned long refused[kMaxRefused];
     int refusedCount;
-    Filter* next;
+    bool inUse;
 };
 
-Filter* g_filters = nullptr;
+// A small pool, one filter per display the dialog is built on; a fifth
+// display at once goes unfiltered.
+constexpr int kMaxFilters = 4;
+Filter g_filters[kMaxFilters];
 char g_filterTag;  // the filters' identity as an owner of display follows
 
 Filter* FindFilter(Display* display) {
-    for (Filter* f = g_filters; f != nullptr; f = f->next)
-        if (f->display == display) return f;
+    for (Filter& f : g_filters)
+        if (f.inUse && f.display == display) return &f;
     return nullptr;
 }
 
@@ -48,31 +57,45 @@ bool Names(const Filter& f, unsigned long id) {
     return false;
 }
 
-// Called by Xlib, display locked, for every reply and error it reads; true
-// for an error that is the library's: it goes no further.
-Bool OnReplyOrError(Display* dpy, xReply* rep, char* /*buf*/, int /*len*/, XPointer data) {
-    if (rep->generic.type != X_Error) return False;
-    Filter& f = *reinterpret_cast<Filter*>(data);
-    const auto* error = reinterpret_cast<const xError*>(rep);
-    const unsigned long serial = dpy->last_request_read;
-    const SwatchRequests* swatch = nullptr;
-    for (int i = 0; i < f.swatchCount && swatch == nullptr; ++i)
-        if (serial >= f.swatches[i].first && serial <= f.swatches[i].last) swatch = &f.swatches[i];
-    if (swatch == nullptr) return Names(f, error->resourceID) ? True : False;
-    if (error->errorCode == BadAlloc && error->majorCode == X_CreatePixmap &&
-        f.refusedCount < kMaxRefused && !Names(f, swatch->pixmap))
-        f.refused[f.refusedCount++] = swatch->pixmap;
-    return True;
+int SlotOf(int code) {
+    for (int i = 0; i < kCodeCount; ++i)
+        if (kCodes[i] == code) return i;
+    return -1;
 }
 
-void Unqueue(Filter* f) {
-    LockDisplay(f->display);
-    DeqAsyncHandler(f->display, &f->handler);
-    UnlockDisplay(f->display);
+// Xlib's hook for errors of these codes, called before the host's error
+// handler (and only for errors: no cost to the requests); False keeps the
+// error from going further.
+Bool OnWireError(Display* dpy, XErrorEvent* he, xError* we) {
+    Filter* f = FindFilter(dpy);
+    const int slot = SlotOf(we->errorCode);
+    if (f == nullptr || slot < 0) return True;
+    const SwatchRequests* swatch = nullptr;
+    for (int i = 0; i < f->swatchCount && swatch == nullptr; ++i)
+        if (he->serial >= f->swatches[i].first && he->serial <= f->swatches[i].last)
+            swatch = &f->swatches[i];
+    if (swatch != nullptr) {
+        if (we->errorCode == BadAlloc && we->majorCode == X_CreatePixmap &&
+            f->refusedCount < kMaxRefused && !Names(*f, swatch->pixmap))
+            f->refused[f->refusedCount++] = swatch->pixmap;
+        return False;
+    }
+    if (Names(*f, he->resourceid)) return False;
+    return f->previous[slot] != nullptr ? f->previous[slot](dpy, he, we) : True;
 }
 
 void OnDisplayClosing(void* /*owner*/, NKivFollow::Ending /*ending*/, Display* display) {
     DropFilters(display);
+}
+
+void Uninstall(Filter& f) {
+    for (int i = 0; i < kCodeCount; ++i) {
+        const WireToError current = XESetWireToError(f.display, kCodes[i], f.previous[i]);
+        // Set over by someone since: theirs stays.
+        if (current != OnWireError) XESetWireToError(f.display, kCodes[i], current);
+    }
+    NKivFollow::UnfollowDisplay(&g_filterTag, f.display);
+    f = Filter{};
 }
 
 }  // namespace
@@ -80,21 +103,15 @@ void OnDisplayClosing(void* /*owner*/, NKivFollow::Ending /*ending*/, Display* d
 void NoteSwatchRequests(Display* display, unsigned long first, unsigned long last, Pixmap pixmap) {
     Filter* f = FindFilter(display);
     if (f == nullptr) {
-        f = new (std::nothrow) Filter{};
-        if (f == nullptr) return;
-        if (!NKivFollow::FollowDisplay(&g_filterTag, display, OnDisplayClosing)) {
-            delete f;
+        for (Filter& free : g_filters)
+            if (!free.inUse && f == nullptr) f = &free;
+        if (f == nullptr || !NKivFollow::FollowDisplay(&g_filterTag, display, OnDisplayClosing))
             return;
-        }
+        *f = Filter{};
+        f->inUse = true;
         f->display = display;
-        f->next = g_filters;
-        g_filters = f;
-        LockDisplay(display);
-        f->handler.next = display->async_handlers;
-        f->handler.handler = OnReplyOrError;
-        f->handler.data = reinterpret_cast<XPointer>(f);
-        display->async_handlers = &f->handler;
-        UnlockDisplay(display);
+        for (int i = 0; i < kCodeCount; ++i)
+            f->previous[i] = XESetWireToError(display, kCodes[i], OnWireError);
     }
     f->swatches[f->nextSwatch] = {first, last, pixmap};
     f->nextSwatch = (f->nextSwatch + 1) % kMaxSwatches;
@@ -114,23 +131,14 @@ void ForgetRefused(Display* display, unsigned long pixmap) {
 }
 
 bool AnyRefused() {
-    for (const Filter* f = g_filters; f != nullptr; f = f->next)
-        if (f->refusedCount > 0) return true;
+    for (const Filter& f : g_filters)
+        if (f.inUse && f.refusedCount > 0) return true;
     return false;
 }
 
 void DropFilters(Display* display) {
-    for (Filter** link = &g_filters; *link != nullptr;) {
-        Filter* f = *link;
-        if (display != nullptr && f->display != display) {
-            link = &f->next;
-            continue;
-        }
-        *link = f->next;
-        Unqueue(f);
-        NKivFollow::UnfollowDisplay(&g_filterTag, f->display);
-        delete f;
-    }
+    for (Filter& f : g_filters)
+        if (f.inUse && (display == nullptr || f.display == display)) Uninstall(f);
 }
 
 }  // namespace NColorDlg

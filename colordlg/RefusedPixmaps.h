@@ -1,13 +1,13 @@
 // Swatch pixmaps the server refuses (BadAlloc: its memory is exhausted).
 // The first show waits for no reply, so the library cannot learn of a
-// refusal before the host goes on. Instead an asynchronous error filter on
-// the display (Xlib's reply handlers, which see every error before the
-// host's handler does) takes the errors of the requests that made each of
-// the dialog's swatch pixmaps (libXpm's), and of every later request that
-// names a refused pixmap (Motif drawing a swatch label), so that none
-// reaches the host; the library notes which pixmaps were refused (the
-// server's BadAlloc names no resource: the request's place tells), and its
-// swatches and queries hand out XmUNSPECIFIED_PIXMAP for them from then on
+// refusal before the host goes on. Instead an error filter on the display
+// (Xlib's wire-to-error hooks for the few error codes concerned, which see
+// an error before the host's handler does, and cost the requests nothing)
+// takes the errors of the requests that made each of the dialog's swatch
+// pixmaps (libXpm's), and of every later request that names a refused
+// pixmap (Motif drawing a swatch label), so that none reaches the host; the library notes which
+// pixmaps were refused (the server's BadAlloc names no resource: the request's place tells), and
+// its swatches and queries hand out XmUNSPECIFIED_PIXMAP for them from then on
 // (ColorDlg_SettleRefusedSwatches).
 #ifndef KIVCOLORSRVC_REFUSEDPIXMAPS_H
 #define KIVCOLORSRVC_REFUSEDPIXMAPS_H
@@ -29,7 +29,7 @@ void ForgetRefused(Display* display, unsigned long pixmap);
 bool AnyRefused();
 
 // Takes the filter off `display` (closing), or off every display (null: the
-// library leaves the process); no callback into its code may stay queued.
+// library leaves the process); no hook into its code may stay.
 void DropFilters(Display* display);
 
 }  // namespace NColorDlg

@@ -31,6 +31,9 @@ constexpr int kMaxGone = 64;
 struct WatchedDisplay {
     Display* display;
     WatchedDisplay* next;
+    // Xt's create hook, which costs every widget creation on the display a
+    // call, is on only while a widget of the display is remembered gone.
+    bool createHooked;
 };
 
 // In the order of following, so that owners hear of a closing display in
@@ -43,9 +46,26 @@ void OnWidgetDestroyed(Widget widget, XtPointer clientData, XtPointer callData);
 void OnDisplayClosing(Widget hooks, XtPointer clientData, XtPointer callData);
 void OnWidgetCreated(Widget hooks, XtPointer clientData, XtPointer callData);
 
+// Puts each watched display's create hook on or off as its gone entries say.
+void SyncCreateHooks() {
+    for (WatchedDisplay* w = g_displays; w != nullptr; w = w->next) {
+        bool needed = false;
+        for (const Gone* g = g_gone; g != nullptr && !needed; g = g->next)
+            needed = g->display == w->display;
+        if (needed == w->createHooked) continue;
+        Widget hooks = XtHooksOfDisplay(w->display);
+        if (needed)
+            XtAddCallback(hooks, XtNcreateHook, OnWidgetCreated, nullptr);
+        else
+            XtRemoveCallback(hooks, XtNcreateHook, OnWidgetCreated, nullptr);
+        w->createHooked = needed;
+    }
+}
+
 // Drops the gone entries that `pick` names.
 template <typename Pick>
 void ForgetGone(Pick pick) {
+    bool dropped = false;
     for (Gone** link = &g_gone; *link != nullptr;) {
         if (!pick(**link)) {
             link = &(*link)->next;
@@ -54,7 +74,9 @@ void ForgetGone(Pick pick) {
         Gone* gone = *link;
         *link = gone->next;
         delete gone;
+        dropped = true;
     }
+    if (dropped) SyncCreateHooks();
 }
 
 void RememberGoneOn(Widget widget, Display* display) {
@@ -65,6 +87,7 @@ void RememberGoneOn(Widget widget, Display* display) {
     g_gone = gone;
     int kept = 0;
     ForgetGone([&kept](const Gone&) { return ++kept > kMaxGone; });
+    SyncCreateHooks();
 }
 
 void ReleaseIfUnfollowed(Display* display);
@@ -88,12 +111,10 @@ WatchedDisplay** FindWatch(Display* display) {
 
 bool Watch(Display* display) {
     if (FindWatch(display) != nullptr) return true;
-    auto* watch = new (std::nothrow) WatchedDisplay{display, g_displays};
+    auto* watch = new (std::nothrow) WatchedDisplay{display, g_displays, false};
     if (watch == nullptr) return false;
     g_displays = watch;
-    Widget hooks = XtHooksOfDisplay(display);
-    XtAddCallback(hooks, XtNdestroyCallback, OnDisplayClosing, nullptr);
-    XtAddCallback(hooks, XtNcreateHook, OnWidgetCreated, nullptr);
+    XtAddCallback(XtHooksOfDisplay(display), XtNdestroyCallback, OnDisplayClosing, nullptr);
     return true;
 }
 
@@ -116,7 +137,7 @@ void ReleaseIfUnfollowed(Display* display) {
     *link = watch->next;
     Widget hooks = XtHooksOfDisplay(display);
     XtRemoveCallback(hooks, XtNdestroyCallback, OnDisplayClosing, nullptr);
-    XtRemoveCallback(hooks, XtNcreateHook, OnWidgetCreated, nullptr);
+    if (watch->createHooked) XtRemoveCallback(hooks, XtNcreateHook, OnWidgetCreated, nullptr);
     delete watch;
 }
 
