@@ -1,7 +1,11 @@
 // Generated sequences of host moves (HostSequence.h), each in a process of
-// its own: a few hundred seeds in batches, and the sequences that once
-// found a fault, by name. KIV_SEQUENCE_SEEDS sets the seeds per batch
-// (under valgrind a few); KIV_SEQUENCE_LENGTH the moves per sequence.
+// its own: a few hundred seeds in batches, the sequences that once found a
+// fault, by name, and each fault's moves as a cycle that must leave the
+// server's resources flat. Knobs: KIV_SEQUENCE_SEEDS (seeds per batch;
+// under valgrind a few), KIV_SEQUENCE_LENGTH (moves per sequence),
+// KIV_SEQUENCE_FIRST (the first seed), KIV_SEQUENCE_ALL (go on past a
+// failing seed), KIV_SEQUENCE_VERBOSE (print every sequence's report), and
+// KIV_SEQUENCE="..." to replay one printed sequence (HostSequenceGiven).
 #include <gtest/gtest.h>
 
 #include <cstdio>
