@@ -51,12 +51,11 @@ int ColorDlg_ShowDialog(Widget parent, NColorTypes::IXmColorBtnCb* cb) {
     g_colorDlgXmState.listener = cb;
     ColorDlg_SettleRefusedSwatches();
 
-    parent = NColorDlg::ColorDlg_RetireStaleDialog(parent);
-    const bool building = !g_module.Exists();
-    const int status = NColorDlg::ColorDlg_BuildDialog(parent);
+    bool built = false;
+    const int status = NColorDlg::ColorDlg_BuildDialog(parent, &built);
     if (status != 0 || cb == nullptr) return status;
 
-    if (!building && XtIsManaged(wColorDlg_MainForm)) {
+    if (!built && XtIsManaged(wColorDlg_MainForm)) {
         // A map request is what brings back a window that the window manager
         // iconified or withdrew (ICCCM 4.1.4); on a window on screen it is
         // only the raise.

@@ -14,11 +14,11 @@
 #include "colordlg/ColorBatch.h"
 #include "colordlg/PaletteMath.h"
 #include "colordlg/RefusedPixmaps.h"
+#include "colordlg/SwatchEntries.h"
 #include "colordlg/SwatchPixmaps.h"
 #include "colordlg/XmColorBtnMaker.h"
 #include "common/Digits.h"
 #include "common/ErrorTexts.h"
-#include "colordlg/SwatchEntries.h"
 #include "common/LibraryHold.h"
 
 using NColorDlg::g_colorDlgXmState;

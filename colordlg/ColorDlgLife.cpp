@@ -17,9 +17,9 @@
 #include <kivcolorsrvc/internal/XmColorBtn.h>
 
 #include "colordlg/ColorDlgModule.h"
+#include "colordlg/SwatchEntries.h"
 #include "colordlg/SwatchPixmaps.h"
 #include "common/Follow.h"
-#include "colordlg/SwatchEntries.h"
 
 using NColorDlg::End;
 using NColorDlg::g_colorDlgXmState;
@@ -118,29 +118,20 @@ void ColorDlg_WatchDialog() {
     NKivFollow::FollowDisplay(&g_module, XtDisplay(wColorDlg_Shell), OnDisplayClosing);
 }
 
-namespace {
+namespace NColorDlg {
 
-bool BeingDestroyed(Widget w) {
-    for (; w != nullptr; w = XtParent(w))
-        if (w->core.being_destroyed) return true;
-    return false;
-}
+namespace {
 
 // A built dialog that cannot be shown as it is ends here, and the widget
 // to build its successor under is returned (else `parent`): one that Xt is
-// destroying in the dispatch under way (it finishes at the dispatch's end;
-// until then the shell still looks whole), and one not on screen whose
-// parent has since changed colormap (its windows would be made, or Motif
-// would draw, on the old one, which the host may have freed), built again
-// where it was.
-}  // namespace
-
-namespace NColorDlg {
-
-Widget ColorDlg_RetireStaleDialog(Widget parent) {
+// destroying in the dispatch under way, and one not on screen whose parent
+// has since changed colormap (its windows would be made, or Motif would
+// draw, on the old one, which the host may have freed), built again where
+// it was.
+Widget RetireStaleDialog(Widget parent) {
     if (!g_module.Exists() || wColorDlg_Shell == nullptr) return parent;
     Widget builtUnder = XtParent(wColorDlg_Shell);
-    if (BeingDestroyed(wColorDlg_Shell)) {
+    if (NKivFollow::BeingDestroyed(wColorDlg_Shell)) {
         ColorDlg_EndDialog(End::kShellDestroyed, nullptr);
         return parent;
     }
@@ -152,14 +143,18 @@ Widget ColorDlg_RetireStaleDialog(Widget parent) {
     return parent;
 }
 
-int ColorDlg_BuildDialog(Widget parent) {
-    parent = ColorDlg_RetireStaleDialog(parent);
+}  // namespace
+
+int ColorDlg_BuildDialog(Widget parent, bool* built) {
+    parent = RetireStaleDialog(parent);
+    if (built != nullptr) *built = false;
     if (g_module.Exists()) return 0;
     if (!ColorDlg_AcceptParent(parent)) return kColorDlgErrInvalidParent;
     create_wColorDlg_Shell(parent);
     g_module.phase = Phase::kBuilt;
     if (ColorDlg_Initialize() == 0) {
         g_colorDlgXmState.initialized = true;
+        if (built != nullptr) *built = true;
         return 0;
     }
     // A half-built dialog is taken down whole, and the next show or query

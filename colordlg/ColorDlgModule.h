@@ -38,14 +38,12 @@ struct ColorDlgModule {
 
 extern ColorDlgModule g_module;
 
-// Builds the dialog under `parent` unless one exists, retiring first a
-// dialog that cannot go on (ColorDlg_RetireStaleDialog). 0, or a negative
-// code. The listener and the screen are left as they are.
-int ColorDlg_BuildDialog(Widget parent);
-
-// Ends a built dialog that cannot be shown as it is, and returns the widget
-// to build its successor under (else `parent`).
-Widget ColorDlg_RetireStaleDialog(Widget parent);
+// Builds the dialog under `parent` unless one exists, first ending a built
+// dialog that cannot go on (one Xt is destroying, or one not on screen whose
+// parent changed colormap, which is built again under its own parent). 0,
+// or a negative code; `built` (if given) says whether a dialog was built.
+// The listener and the screen are left as they are.
+int ColorDlg_BuildDialog(Widget parent, bool* built = nullptr);
 
 // How a dialog ends; every end goes through ColorDlg_EndDialog.
 enum class End {

@@ -36,7 +36,7 @@ CColorDlgXmState::~CColorDlgXmState() {
         return;
     }
     ColorDlg_EndDialog(End::kUnload, nullptr);
-    // No handler of the library's may stay queued on a display.
+    // No Xlib error hook of the library's may outlive its code.
     DropFilters(nullptr);
     // Whatever else still follows a host's widget or display (a button the
     // host made and never destroyed) lets go: no callback may outlive the code.

@@ -61,6 +61,12 @@ void OnDisplayClosing(void* /*owner*/, NKivFollow::Ending /*ending*/, Display* d
     ColorDlg_EndDialog(End::kDisplayClosing, display);
 }
 
+// Whether `k` holds a cell of a colormap of the host's own, which the host
+// may free (a screen's default colormap is never freed).
+bool HoldsOwnCell(const KeptPixmap& k) {
+    return k.hasCell && k.target.colormap != DefaultColormapOfScreen(k.target.screen);
+}
+
 // Motif's label noted the pixmap in its cache; the entry goes first.
 void Free(KeptPixmap& k) {
     XmDestroyPixmap(k.target.screen, k.pixmap);
@@ -79,17 +85,14 @@ template <typename Pick>
 void FreeWhere(Pick doomed) {
     // Freed entries are marked with None until the array is compacted.
     // One trap per display with cells of a host's own colormap to give back
-    // (two round trips); a screen's default colormap is never freed.
-    auto ownCells = [](const KeptPixmap& k) {
-        return k.hasCell && k.target.colormap != DefaultColormapOfScreen(k.target.screen);
-    };
+    // (two round trips).
     for (int i = 0; i < g_keptCount; ++i) {
-        if (g_kept[i].pixmap == None || !ownCells(g_kept[i]) || !doomed(g_kept[i])) continue;
+        if (g_kept[i].pixmap == None || !HoldsOwnCell(g_kept[i]) || !doomed(g_kept[i])) continue;
         Display* display = g_kept[i].target.display;
         NKivX::ErrorTrap trap(display);
         for (int j = i; j < g_keptCount; ++j) {
             const KeptPixmap& k = g_kept[j];
-            if (k.pixmap == None || !ownCells(k) || k.target.display != display || !doomed(k))
+            if (k.pixmap == None || !HoldsOwnCell(k) || k.target.display != display || !doomed(k))
                 continue;
             Free(g_kept[j]);
             g_kept[j].pixmap = None;
@@ -185,8 +188,7 @@ void FreeKeptSwatches(Display* display) {
         // which it may have freed, stay with that colormap, and go when the
         // host frees it or its connection ends; the pixmaps go now.
         for (int i = 0; i < g_keptCount; ++i)
-            if (g_kept[i].target.colormap != DefaultColormapOfScreen(g_kept[i].target.screen))
-                g_kept[i].hasCell = false;
+            if (HoldsOwnCell(g_kept[i])) g_kept[i].hasCell = false;
     }
     FreeWhere([display](const KeptPixmap& k) {
         return display == nullptr || k.target.display == display;
@@ -198,24 +200,12 @@ void FreeKeptSwatches(Display* display) {
 }
 
 void DropRefusedSwatches() {
-    int kept = 0;
-    for (int i = 0; i < g_keptCount; ++i) {
-        KeptPixmap& k = g_kept[i];
-        if (!IsRefused(k.target.display, k.pixmap)) {
-            g_kept[kept++] = k;
-            continue;
-        }
-        XmDestroyPixmap(k.target.screen, k.pixmap);  // Motif's cache entry
-        ForgetRefused(k.target.display, k.pixmap);
-        if (k.hasCell) XFreeColors(k.target.display, k.target.colormap, &k.cell, 1, 0);
-    }
-    g_keptCount = kept;
+    // Free gives back a refused pixmap's cache entry and cell, not the pixmap.
+    FreeWhere([](const KeptPixmap& k) { return IsRefused(k.target.display, k.pixmap); });
 }
 
 void FreeSwatchesOfOwnColormaps() {
-    FreeWhere([](const KeptPixmap& k) {
-        return k.hasCell && k.target.colormap != DefaultColormapOfScreen(k.target.screen);
-    });
+    FreeWhere(HoldsOwnCell);
 }
 
 }  // namespace NColorDlg

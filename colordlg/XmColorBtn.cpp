@@ -16,13 +16,13 @@
 #include "colordlg/ColorDlgPrivate.h"
 #include "colordlg/PaletteMath.h"
 #include "colordlg/RefusedPixmaps.h"
+#include "colordlg/SwatchEntries.h"
 #include "colordlg/SwatchPixmaps.h"
 #include "colordlg/XmColorBtnMaker.h"
 #include "common/Digits.h"
-#include "common/Follow.h"
-#include "colordlg/SwatchEntries.h"
-#include "common/LibraryHold.h"
 #include "common/ErrorTexts.h"
+#include "common/Follow.h"
+#include "common/LibraryHold.h"
 #include "common/NoThrowText.h"
 
 // Motif 2.3 exports this but declares it in no public header. It records a

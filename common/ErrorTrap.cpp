@@ -22,16 +22,9 @@ ErrorTrap::~ErrorTrap() {
     g_trap = outer_;
 }
 
-int ErrorTrap::Errors() const {
-    return errors_;
-}
-
 int ErrorTrap::OnError(Display* display, XErrorEvent* error) {
     ErrorTrap* trap = g_trap;
-    if (trap != nullptr && display == trap->display_ && error->serial >= trap->first_) {
-        ++trap->errors_;
-        return 0;
-    }
+    if (trap != nullptr && display == trap->display_ && error->serial >= trap->first_) return 0;
     // Not ours: the handler the host had (Xlib's default one included).
     XErrorHandler previous = trap != nullptr ? trap->previous_ : nullptr;
     return previous != nullptr ? previous(display, error) : 0;

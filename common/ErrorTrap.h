@@ -18,15 +18,11 @@ class ErrorTrap {
     ErrorTrap(const ErrorTrap&) = delete;
     ErrorTrap& operator=(const ErrorTrap&) = delete;
 
-    // Errors swallowed so far.
-    int Errors() const;
-
   private:
     Display* display_;
     XErrorHandler previous_;
     ErrorTrap* outer_;
     unsigned long first_;  // serial of the first request under the trap
-    int errors_ = 0;
 
     static int OnError(Display* display, XErrorEvent* error);
 };

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include <X11/IntrinsicP.h>  // being_destroyed
 #include <X11/StringDefs.h>
 
 namespace NKivFollow {
@@ -235,6 +236,12 @@ bool FollowParent(void* owner, Widget widget, EndFn fn) {
 bool IsGone(Widget widget) {
     for (Gone* g = g_gone; g != nullptr; g = g->next)
         if (g->widget == widget) return true;
+    return false;
+}
+
+bool BeingDestroyed(Widget widget) {
+    for (Widget w = widget; w != nullptr; w = XtParent(w))
+        if (w->core.being_destroyed) return true;
     return false;
 }
 

@@ -42,6 +42,11 @@ bool FollowParent(void* owner, Widget widget, EndFn fn);
 // Whether `widget` is a parent seen destroyed (above); reads no memory of it.
 bool IsGone(Widget widget);
 
+// Whether Xt is destroying `widget` or an ancestor of it in the dispatch
+// under way: it finishes at the dispatch's end, and until then the widget
+// still looks whole.
+bool BeingDestroyed(Widget widget);
+
 // Follows the closing of `display` for `owner`, once per owner and display.
 bool FollowDisplay(void* owner, Display* display, EndFn fn);
 

@@ -4,12 +4,10 @@
 
 #include <cstddef>
 
-#include <X11/IntrinsicP.h>  // being_destroyed
-
 #include <kivcolorsrvc/KivPluginHost.h>
 
-#include "common/HostObjects.h"
 #include "common/ErrorTexts.h"
+#include "common/HostObjects.h"
 #include "common/NoThrowText.h"
 #include "common/StaticInitOrder.h"
 
@@ -66,10 +64,7 @@ KIV_CALLS_HOST_OBJECTS void CKivColorSrvc::GiveParent(void* given, bool askedAga
 // Destroyed in the dispatch under way (Xt finishes it at the end of the
 // dispatch): as good as ended for a launch made now.
 bool CKivColorSrvc::ParentEnding() const {
-    if (parentEnded) return true;
-    for (Widget w = parent; w != nullptr; w = XtParent(w))
-        if (w->core.being_destroyed) return true;
-    return false;
+    return parentEnded || NKivFollow::BeingDestroyed(parent);
 }
 
 void CKivColorSrvc::OnParentEnded(void* owner, NKivFollow::Ending /*ending*/,
