@@ -87,8 +87,13 @@ TEST(MinimalHostC, NextColorWaitsForTheFirstShowThenFollowsThePalette) {
             ++count;
         return count;
     };
+    // With no window manager, Motif may give the dialog, whose shell takes
+    // the focus explicitly, the keyboard focus some time after it is
+    // mapped; a user then clicks the main window to type there again.
+    ASSERT_TRUE(host.AwaitFocusGiven(main));
     host.Key(XK_n, XK_Control_L);
     ASSERT_TRUE(host.WaitFor("a colour", [&] { return nextCount() == 1; })) << host.Out();
+    ASSERT_TRUE(host.AwaitFocusGiven(main));
     host.Key(XK_n, XK_Control_L);
     ASSERT_TRUE(host.WaitFor("another", [&] { return nextCount() == 2; })) << host.Out();
     const std::string out = host.Out();
@@ -97,6 +102,7 @@ TEST(MinimalHostC, NextColorWaitsForTheFirstShowThenFollowsThePalette) {
               out.substr(second, out.find('\n', second) - second))
         << "the cycle moves on: " << out;
 
+    ASSERT_TRUE(host.AwaitFocusGiven(main));
     host.Key(XK_q, XK_Control_L);
     int status = -1;
     ASSERT_TRUE(host.AwaitExit(status)) << host.Err();
