@@ -107,8 +107,10 @@ class KIVCOLORSRVC_API CXmColorBtn {
 
 }  // namespace NXmColorBtn
 
-// Activate callback of every swatch push button; `clientData` is the
-// CXmColorBtn that created it.
+// What a swatch push button's activate callback does; `clientData` is the
+// CXmColorBtn that created it. CreateBtn registers it behind a library entry
+// that keeps the library loaded until the call has returned (a host may
+// unload the library from inside its colour callback).
 KIVCOLORSRVC_API void XmColorBtn_OnClickBtn(Widget widget, XtPointer clientData,
                                             XtPointer callData);
 
