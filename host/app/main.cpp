@@ -253,6 +253,10 @@ void StartPlugin(const std::string& path, kivhost::PluginHost& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A server that goes away leaves the X connection's socket closed: the
+    // next write there must fail (and Xlib call the lost-connection handler,
+    // which says so and saves nothing), not kill the program by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     kivhost::SetWarningSink(WarnAboutDefaults);
     kivhost::DemoOptions options;
     std::string error;
