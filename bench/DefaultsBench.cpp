@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/defaults/XdefaultsStore.h"
+#include "host/defaults/XdefaultsFile.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::string Scratch() {
 
 void ReadAndSave(benchmark::State& state, const std::string& content) {
     const std::string file = Scratch() + "/Xdefaults";
-    kivhost::SetXdefaultsPath(file);
+    kivhost::XdefaultsFile defaults(file);
     kivhost::WidgetGeometry d;
     d.x = 1, d.y = 2, d.width = 3, d.height = 4;
     d.hasX = d.hasY = d.hasWidth = d.hasHeight = true;
@@ -28,8 +28,8 @@ void ReadAndSave(benchmark::State& state, const std::string& content) {
         state.PauseTiming();
         std::ofstream(file, std::ios::binary) << content;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(kivhost::ReadDimension("vorbenix", "ColorDialog"));
-        benchmark::DoNotOptimize(kivhost::WriteDimension("vorbenix", "ColorDialog", d));
+        benchmark::DoNotOptimize(defaults.ReadDimension("vorbenix", "ColorDialog"));
+        benchmark::DoNotOptimize(defaults.WriteDimension("vorbenix", "ColorDialog", d));
     }
     unlink(file.c_str());
 }

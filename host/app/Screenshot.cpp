@@ -2,15 +2,12 @@
 #include "host/app/Screenshot.h"
 
 #include <string>
-
 #include <vector>
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
 #include <X11/Xutil.h>
 
-#include "host/files/DirectoryFiles.h"
+#include "host/files/UserFile.h"
 
 namespace kivhost {
 
@@ -71,31 +68,6 @@ bool Encode(std::string& out, XImage* image, png_byte* row) {
     return ok;
 }
 
-// Writes `content` to `path` through a new file in the same directory,
-// renamed over it: only a regular file (or nothing) is replaced, a link is
-// followed only where this user or root controls it and its directory, and
-// nothing is ever removed but the program's own temporary.
-bool WriteSafely(const std::string& path, const std::string& content, std::string& why) {
-    Fd dir;
-    std::string name;
-    if (!LocateFile(path, false, dir, name, why)) return false;
-    if (name.empty() || name == "." || name == "..") {
-        why = "not a file name";
-        return false;
-    }
-    struct stat there;
-    const bool exists = fstatat(dir.fd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
-    if (exists && !S_ISREG(there.st_mode)) {
-        why = "not a regular file";
-        return false;
-    }
-    bool changed = false;
-    if (ReplaceInDirectory(dir.fd, name, content, exists ? &there : nullptr, changed, why))
-        return true;
-    if (changed) why = "it changed while the screenshot was written";
-    return false;
-}
-
 }  // namespace
 
 bool WriteScreenshot(Display* dpy, const std::string& path, std::string& error) {
@@ -112,7 +84,10 @@ bool WriteScreenshot(Display* dpy, const std::string& path, std::string& error) 
     const bool encoded = Encode(png, image, row.data());
     XDestroyImage(image);
     std::string why = "cannot encode the PNG";
-    if (encoded && WriteSafely(path, png, why)) return true;
+    // Only a regular file (or nothing) is replaced, a link is followed only
+    // where this user or root controls it and its directory, and nothing is
+    // ever removed but the program's own temporary.
+    if (encoded && UserFile(path).Replace(png, why)) return true;
     error = "cannot write " + path + ": " + why;
     return false;
 }

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -18,19 +19,21 @@
 #include "host/app/HeadlessSession.h"
 #include "host/plugin/HostServices.h"
 #include "host/plugin/PluginLoader.h"
-#include "host/defaults/XdefaultsStore.h"
+#include "host/defaults/XdefaultsFile.h"
+#include "host/geometry/GeometryFunctions.h"
 #include "XvfbServer.h"
 
 namespace {
 
 kivhost::Plugin g_plugin;
 kivxsession::XvfbServer g_xvfb;
-std::string g_privateDefaultsDir;  // headless without --defaults
+std::optional<kivhost::XdefaultsFile> g_defaults;  // where the dialog's geometry is kept
+std::string g_privateDefaultsDir;                  // headless without --defaults
 XtSignalId g_quitSignal = 0;
 
 void RemovePrivateDefaults() {
     if (g_privateDefaultsDir.empty()) return;
-    unlink(kivhost::XdefaultsPath().c_str());
+    if (g_defaults) g_defaults->Remove();
     rmdir(g_privateDefaultsDir.c_str());
     g_privateDefaultsDir.clear();
 }
@@ -112,7 +115,7 @@ int PrintVersion(const kivhost::DemoOptions& options) {
 
 // Headless runs keep the user's real defaults file out of reach unless a
 // file is named: a virtual screen's geometry has no place there.
-bool UsePrivateDefaults(std::string& error) {
+bool MakePrivateDefaultsDir(std::string& error) {
     const char* tmp = std::getenv("TMPDIR");
     std::string dir =
         std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/kivcolor-demo-XXXXXX";
@@ -121,7 +124,6 @@ bool UsePrivateDefaults(std::string& error) {
         return false;
     }
     g_privateDefaultsDir = dir;
-    kivhost::SetXdefaultsPath(dir + "/Xdefaults");
     return true;
 }
 
@@ -151,12 +153,18 @@ int ActOnOptions(kivhost::OptionsResult parsed, const kivhost::DemoOptions& opti
 // Where the geometry is kept, and for a headless run its private server.
 void PrepareSession(const kivhost::DemoOptions& options) {
     std::string error;
-    if (!options.defaults.empty()) {
-        kivhost::SetXdefaultsPath(options.defaults);
-    } else if (options.headless && !UsePrivateDefaults(error)) {
-        std::fprintf(stderr, "kivcolor-demo: %s\n", error.c_str());
-        Quit(1);
+    std::string path = options.defaults;
+    if (path.empty() && options.headless) {
+        if (!MakePrivateDefaultsDir(error)) {
+            std::fprintf(stderr, "kivcolor-demo: %s\n", error.c_str());
+            Quit(1);
+        }
+        path = g_privateDefaultsDir + "/Xdefaults";
+    } else if (path.empty()) {
+        path = kivhost::DefaultXdefaultsPath();
     }
+    g_defaults.emplace(path, WarnAboutDefaults);
+    kivhost::KeepGeometryIn(&*g_defaults);
     if (!options.headless) return;
     const std::string display = g_xvfb.Start(error, "960x400x24");
     if (display.empty()) {
@@ -257,7 +265,6 @@ int main(int argc, char** argv) {
     // next write there must fail (and Xlib call the lost-connection handler,
     // which says so and saves nothing), not kill the program by SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
-    kivhost::SetWarningSink(WarnAboutDefaults);
     kivhost::DemoOptions options;
     std::string error;
     const kivhost::OptionsResult parsed = kivhost::TakeDemoOptions(argc, argv, options, error);

@@ -147,8 +147,10 @@ void PutBackSwappedOut(int dir, const std::string& name, const std::string& temp
 }  // namespace
 
 void Fd::Reset(int f) {
+    const int error = errno;  // a failure's errno outlives its descriptors
     if (fd >= 0) close(fd);
     fd = f;
+    errno = error;
 }
 
 std::string Reason(int error) {
@@ -181,7 +183,8 @@ bool ReadLink(int dir, const std::string& name, std::string& target, std::string
     char buffer[4096];
     const ssize_t length = readlinkat(dir, name.c_str(), buffer, sizeof buffer - 1);
     if (length <= 0) {
-        why = "cannot follow its symbolic link: " + Reason(length < 0 ? errno : ENOENT);
+        if (length == 0) errno = ENOENT;
+        why = "cannot follow its symbolic link: " + Reason(errno);
         return false;
     }
     target.assign(buffer, static_cast<std::size_t>(length));
@@ -216,6 +219,7 @@ int OpenDirectory(const std::string& path, bool create, std::string& why) {
                 S_ISLNK(entry.st_mode)) {
                 std::string refusal;
                 if (++links > kMaxLinksOnTheWay) {
+                    errno = ELOOP;
                     why = Reason(ELOOP);
                     return -1;
                 }
@@ -325,10 +329,12 @@ bool LocateFile(std::string path, bool create, Fd& dir, std::string& name, std::
         if (!MayFollowLink(dir.fd, name, why) || !ReadLink(dir.fd, name, to, why)) return false;
         path = to[0] == '/' ? to : DirectoryOf(path) + "/" + to;
         if (path.back() == '/') {
+            errno = EISDIR;
             why = "its symbolic link names a directory";
             return false;
         }
     }
+    errno = ELOOP;
     why = "too many symbolic links";
     return false;
 }
@@ -344,6 +350,7 @@ bool MayFollowLink(int dir, const std::string& name, std::string& why) {
     if ((link.st_uid == self || link.st_uid == 0) &&
         (directory.st_uid == self || directory.st_uid == 0))
         return true;
+    errno = EACCES;
     why = "it is a symbolic link that another user controls; not followed";
     return false;
 }

@@ -29,7 +29,9 @@ std::string Reason(int error);
 // (mode 0700, as configuration directories are), each owned by the owner of
 // the directory it is made in. The descriptor can be read (and locked) when
 // the directory can be listed; else it is an O_PATH descriptor, good for
-// lookups relative to it. -1 with `why` on failure.
+// lookups relative to it. -1 with `why` on failure, and errno saying which:
+// ENOENT or ENOTDIR when something on the way does not exist or is no
+// directory, EACCES for a link not followed.
 int OpenDirectory(const std::string& path, bool create, std::string& why);
 
 // Reads the regular file open on `fd`, of at most `limit` bytes, without
@@ -52,7 +54,8 @@ std::string BaseName(const std::string& path);
 // missing directories as OpenDirectory does), following a symbolic link at
 // the file's name only where MayFollowLink allows, up to 8 of them. Then
 // `dir` holds the directory and `name` the file's name in it (which may
-// not exist). False with `why` otherwise.
+// not exist). False with `why` otherwise, errno set as OpenDirectory sets
+// it.
 bool LocateFile(std::string path, bool create, Fd& dir, std::string& name, std::string& why);
 
 // Whether a symbolic link `name` in `dir` may be followed by this process:

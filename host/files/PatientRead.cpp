@@ -38,13 +38,18 @@ struct Request {
 void Read(Request& request) {
     std::string content, why;
     PatientReadResult result = PatientReadResult::kRead;
-    Fd file(open(request.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // The file is reached as every operation on a user's file reaches it:
+    // through its directory, a link followed only under the link rule.
+    Fd dir, file;
+    std::string name;
     struct stat info;
-    if (file.fd < 0) {
+    const bool located = LocateFile(request.path, false, dir, name, why);
+    if (located) file.Reset(OpenInDirectory(dir.fd, name));
+    if (!located || file.fd < 0) {
         const int error = errno;
         result = error == ENOENT || error == ENOTDIR ? PatientReadResult::kMissing
                                                      : PatientReadResult::kFailed;
-        why = Reason(error);
+        if (located) why = error == ELOOP ? "it became a symbolic link" : Reason(error);
     } else if (!ReadRegularFile(file.fd, request.limit, content, info, why)) {
         result = PatientReadResult::kFailed;
     }

@@ -20,7 +20,9 @@ enum class PatientReadResult {
 };
 
 // Reads the regular file at `path` (at most `limit` bytes, never blocking on
-// a FIFO or device), waiting at most `waitMs` for it.
+// a FIFO or device), reached through its directory as LocateFile reaches
+// it, waiting at most `waitMs` for it. A missing file or directory on the
+// way is kMissing.
 PatientReadResult ReadPatiently(const std::string& path, off_t limit, int waitMs,
                                 std::string& content, std::string& why);
 

@@ -23,13 +23,14 @@
 // seen which convention the program follows, so the dialog would come back
 // offset by the title and border each run; the EWMH request names the
 // convention, and the window manager handles both in order.
+#include "host/geometry/GeometryFunctions.h"
+
 #include <kivcolorsrvc/XdefaultsDimension.h>
 
 #include <X11/Intrinsic.h>
 #include <X11/StringDefs.h>
 #include <Xm/Xm.h>
 
-#include "host/defaults/XdefaultsStore.h"
 #include "host/geometry/FrameWindow.h"
 #include "host/geometry/LastSeenFrame.h"
 #include "host/geometry/PlacementFollowUp.h"
@@ -37,6 +38,8 @@
 namespace {
 
 using kivhost::Outline;
+
+kivhost::XdefaultsFile* g_defaults = nullptr;
 
 int Clamp(int value, int low, int high) {
     return value < low ? low : (value > high ? high : value);
@@ -99,11 +102,16 @@ void KeepNaturalSizeAsMinimum(Widget shell, kivhost::WidgetGeometry& d) {
 
 }  // namespace
 
+void kivhost::KeepGeometryIn(XdefaultsFile* file) {
+    g_defaults = file;
+}
+
 // `flags` 0 restores position and size; no other value is used.
 extern "C" int GetXdefaultsWidgetDimension(const char* appName, const char* key, Widget widget,
                                            int /*flags*/) {
     if (appName == nullptr || key == nullptr || widget == nullptr) return -1;
-    kivhost::WidgetGeometry d = kivhost::ReadDimension(appName, key);
+    kivhost::WidgetGeometry d;
+    if (g_defaults != nullptr) d = g_defaults->ReadDimension(appName, key);
     Widget parent = XtParent(widget);
     // The parent's frame, read once: it places a first open and measures
     // the manager's decoration for the clamp.
@@ -169,5 +177,5 @@ extern "C" int SetXdefaultsWidgetDimension(const char* appName, const char* key,
     }
     d.width = width;
     d.height = height;
-    return kivhost::WriteDimension(appName, key, d) ? 0 : -1;
+    return g_defaults != nullptr && g_defaults->WriteDimension(appName, key, d) ? 0 : -1;
 }

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "ScratchDir.h"
-#include "host/defaults/XdefaultsStore.h"
+#include "host/defaults/XdefaultsFile.h"
 
 namespace {
 
@@ -90,9 +90,9 @@ class OtherUser : public testing::Test {
 
     // Root's save of `path`, and its warning.
     std::string SaveAsRoot(const std::string& path, bool expected) {
-        kivhost::SetXdefaultsPath(path);
+        kivhost::XdefaultsFile defaults(path);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(kivhost::WriteDimension("vorbenix", "ColorDialog", Geometry()), expected);
+        EXPECT_EQ(defaults.WriteDimension("vorbenix", "ColorDialog", Geometry()), expected);
         return testing::internal::GetCapturedStderr();
     }
 
@@ -112,6 +112,29 @@ TEST_F(OtherUser, ALinkPlantedInASharedDirectoryIsNotFollowed) {
     EXPECT_NE(warning.find("symbolic link that another user controls"), std::string::npos)
         << warning;
     EXPECT_EQ(Slurp(secret_), kSecret) << "root's file is as it was";
+}
+
+// The read meets the same rule by the same route: the planted link is not
+// followed to root's file, whether named or included.
+TEST_F(OtherUser, TheReadRefusesTheLinksTheSaveRefuses) {
+    const std::string shared = dir_ + "/tmp";
+    ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string roots = dir_ + "/geometry";
+    std::ofstream(roots) << "vorbenix.ColorDialog.x: 999\n";
+    ASSERT_EQ(chmod(roots.c_str(), 0600), 0);
+    const std::string planted = shared + "/x";
+    ASSERT_EQ(AsUser([&] { return symlink(roots.c_str(), planted.c_str()) == 0; }), 0);
+    const std::string including = dir_ + "/including";
+    std::ofstream(including) << "#include \"tmp/x\"\n";
+    for (const std::string& path : {planted, including}) {
+        kivhost::XdefaultsFile defaults(path);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(defaults.ReadDimension("vorbenix", "ColorDialog").hasX) << path;
+        const std::string warning = testing::internal::GetCapturedStderr();
+        EXPECT_NE(warning.find("symbolic link that another user controls"), std::string::npos)
+            << path << ": " << warning;
+    }
 }
 
 // A link in the middle of the path, or the user's ~/.config a link, to a
@@ -185,8 +208,8 @@ TEST_F(OtherUser, ADirectoryThatCannotBeListedCanBeSavedInto) {
     const std::string drop = UsersDirectory("drop", 0300);
     const std::string file = drop + "/Xdefaults";
     const int status = AsUser([&] {
-        kivhost::SetXdefaultsPath(file);
-        return kivhost::WriteDimension("vorbenix", "ColorDialog", Geometry());
+        kivhost::XdefaultsFile defaults(file);
+        return defaults.WriteDimension("vorbenix", "ColorDialog", Geometry());
     });
     EXPECT_EQ(status, 0);
     EXPECT_NE(Slurp(file).find("vorbenix.ColorDialog.x: 1\n"), std::string::npos);
@@ -200,8 +223,8 @@ TEST_F(OtherUser, AReadOnlyDirectoryLeavesTheUsersFileAsItWas) {
     ASSERT_EQ(AsUser([&] { return bool(std::ofstream(file) << "*mine: 1\n"); }), 0);
     ASSERT_EQ(chmod(dir.c_str(), 0500), 0);
     const int status = AsUser([&] {
-        kivhost::SetXdefaultsPath(file);
-        return kivhost::WriteDimension("vorbenix", "ColorDialog", Geometry());
+        kivhost::XdefaultsFile defaults(file);
+        return defaults.WriteDimension("vorbenix", "ColorDialog", Geometry());
     });
     EXPECT_EQ(status, 1) << "the save reports its failure";
     EXPECT_EQ(Slurp(file), "*mine: 1\n");

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ScratchDir.h"
-#include "host/defaults/XdefaultsStore.h"
+#include "host/defaults/XdefaultsFile.h"
 
 namespace {
 
@@ -102,10 +102,10 @@ TEST(DefaultsRace, AnEditorsRewriteDuringASaveIsKept) {
     kivtest::ScratchDir scratch("kivrace");
     const std::string file = scratch.Path() + "/Xdefaults";
     std::ofstream(file) << "! before\n" << std::string(200, '!') << "\n";
-    kivhost::SetXdefaultsPath(file);
+    kivhost::XdefaultsFile defaults(file);
     const kivhost::WidgetGeometry d = Geometry();
     g_editPath = file;
-    EXPECT_TRUE(kivhost::WriteDimension("vorbenix", "ColorDialog", d));
+    EXPECT_TRUE(defaults.WriteDimension("vorbenix", "ColorDialog", d));
     EXPECT_TRUE(g_editPath.empty()) << "the shim never ran";
     EXPECT_EQ(kivtest::Slurp(file), std::string(kHandEdit) +
                                         "vorbenix.ColorDialog.x: 1\n"
@@ -118,10 +118,10 @@ TEST(DefaultsRace, AnEditorsRenameRightBeforeTheSavesOwnIsKept) {
     kivtest::ScratchDir scratch("kivrace");
     const std::string file = scratch.Path() + "/Xdefaults";
     std::ofstream(file) << "! before\n";
-    kivhost::SetXdefaultsPath(file);
+    kivhost::XdefaultsFile defaults(file);
     const kivhost::WidgetGeometry d = Geometry();
     g_renamePath = file;
-    EXPECT_TRUE(kivhost::WriteDimension("vorbenix", "ColorDialog", d));
+    EXPECT_TRUE(defaults.WriteDimension("vorbenix", "ColorDialog", d));
     EXPECT_TRUE(g_renamePath.empty()) << "the shim never ran";
     EXPECT_EQ(kivtest::Slurp(file), std::string(kEditorsSave) +
                                         "vorbenix.ColorDialog.x: 1\n"
@@ -138,10 +138,10 @@ TEST(DefaultsRace, AnEditorsSaveDuringThePuttingBackIsKept) {
     kivtest::ScratchDir scratch("kivrace");
     const std::string file = scratch.Path() + "/Xdefaults";
     std::ofstream(file) << "! before\n";
-    kivhost::SetXdefaultsPath(file);
+    kivhost::XdefaultsFile defaults(file);
     g_seriesPath = file;
     g_seriesSaves = {"! editor's first save\n", "! editor's second save\n"};
-    EXPECT_TRUE(kivhost::WriteDimension("vorbenix", "ColorDialog", Geometry()));
+    EXPECT_TRUE(defaults.WriteDimension("vorbenix", "ColorDialog", Geometry()));
     EXPECT_TRUE(g_seriesSaves.empty()) << "the shim did not run twice";
     EXPECT_EQ(kivtest::Slurp(file),
               "! editor's second save\n"
@@ -167,7 +167,7 @@ TEST(DefaultsRace, AnEditorsRenamesDuringSavesAreNeverLost) {
     kivtest::ScratchDir scratch("kivrace");
     const std::string file = scratch.Path() + "/Xdefaults";
     std::ofstream(file) << "! edits\n";
-    kivhost::SetXdefaultsPath(file);
+    kivhost::XdefaultsFile defaults(file);
     const kivhost::WidgetGeometry d = Geometry();
     constexpr int kEdits = 1000;
     const pid_t editor = fork();
@@ -184,7 +184,7 @@ TEST(DefaultsRace, AnEditorsRenamesDuringSavesAreNeverLost) {
     }
     int status = 0;
     for (int saves = 0; waitpid(editor, &status, WNOHANG) == 0; ++saves)
-        kivhost::WriteDimension("vorbenix", "ColorDialog", d);
+        defaults.WriteDimension("vorbenix", "ColorDialog", d);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const std::string text = kivtest::Slurp(file);
     int lost = 0;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ScratchDir.h"
-#include "host/defaults/XdefaultsStore.h"
+#include "host/defaults/XdefaultsFile.h"
 #include "XrmEntries.h"
 
 namespace {
@@ -105,12 +105,12 @@ TEST_P(DefaultsSyntax, TheSaveIsWhatTheNextReadFinds) {
     const SyntaxCase& c = GetParam();
     const std::string file = scratch.Path() + "/Xdefaults";
     std::ofstream(file, std::ios::binary) << c.before;
-    kivhost::SetXdefaultsPath(file);
+    kivhost::XdefaultsFile defaults(file);
     WidgetGeometry d;
     d.x = 100, d.y = 200, d.width = 300, d.height = 400;
     d.hasX = d.hasY = d.hasWidth = d.hasHeight = true;
     testing::internal::CaptureStderr();
-    const bool saved = kivhost::WriteDimension("vorbenix", "ColorDialog", d);
+    const bool saved = defaults.WriteDimension("vorbenix", "ColorDialog", d);
     const std::string warning = testing::internal::GetCapturedStderr();
     const std::string text = kivtest::Slurp(file);
     if (c.after.empty()) {
@@ -121,7 +121,7 @@ TEST_P(DefaultsSyntax, TheSaveIsWhatTheNextReadFinds) {
     }
     EXPECT_TRUE(saved) << warning;
     EXPECT_EQ(text, c.after);
-    const WidgetGeometry read = kivhost::ReadDimension("vorbenix", "ColorDialog");
+    const WidgetGeometry read = defaults.ReadDimension("vorbenix", "ColorDialog");
     EXPECT_TRUE(read.hasX && read.hasY && read.hasWidth && read.hasHeight);
     EXPECT_EQ(read.x, 100);
     EXPECT_EQ(read.y, 200);

@@ -16,12 +16,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "HungFileSystem.h"
 #include "ScratchDir.h"
-#include "host/defaults/XdefaultsStore.h"
+#include "host/defaults/XdefaultsFile.h"
 
 namespace {
 
@@ -56,19 +57,22 @@ class XdefaultsStore : public testing::Test {
         ASSERT_FALSE(scratch.Path().empty());
         tmp = scratch.Path();
         file = tmp + "/Xdefaults";
-        kivhost::SetXdefaultsPath(file);
+        Use(file);
     }
+
+    void Use(const std::string& path) { defaults = std::make_unique<kivhost::XdefaultsFile>(path); }
 
     // Saves, and returns what went to stderr.
     std::string Save(const WidgetGeometry& d, bool expected = true) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(kivhost::WriteDimension("vorbenix", "ColorDialog", d), expected);
+        EXPECT_EQ(defaults->WriteDimension("vorbenix", "ColorDialog", d), expected);
         return testing::internal::GetCapturedStderr();
     }
 
     kivtest::ScratchDir scratch{"kivstore"};
     std::string tmp;
     std::string file;
+    std::unique_ptr<kivhost::XdefaultsFile> defaults;
 };
 
 const char kHandEdited[] =
@@ -93,7 +97,7 @@ TEST_F(XdefaultsStore, OnlyTheDialogsOwnLinesChange) {
               "vorbenix.ColorDialogX: 2\n"
               "vorbenix.ColorDialog.y: 50\n"
               "vorbenix.ColorDialog.height: 140\n");
-    const WidgetGeometry read = kivhost::ReadDimension("vorbenix", "ColorDialog");
+    const WidgetGeometry read = defaults->ReadDimension("vorbenix", "ColorDialog");
     EXPECT_TRUE(read.hasX && read.hasY && read.hasWidth && read.hasHeight);
     EXPECT_EQ(read.x, 40);
     EXPECT_EQ(read.height, 140);
@@ -144,7 +148,8 @@ TEST_F(XdefaultsStore, AFullDiskLeavesTheFileAsItWasAndSaysSo) {
         small.rlim_cur = 64;
         setrlimit(RLIMIT_FSIZE, &small);
         dup2(pipeFds[1], 2);
-        const bool saved = kivhost::WriteDimension("vorbenix", "ColorDialog", Geometry(1, 2, 3, 4));
+        const bool saved =
+            defaults->WriteDimension("vorbenix", "ColorDialog", Geometry(1, 2, 3, 4));
         _exit(saved ? 0 : 1);
     }
     close(pipeFds[1]);
@@ -176,7 +181,7 @@ TEST_F(XdefaultsStore, AReadOnlyDirectoryLeavesTheFileAsItWas) {
 TEST_F(XdefaultsStore, AFifoOrAHugeFileIsRefusedWithAWarning) {
     ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(kivhost::ReadDimension("vorbenix", "ColorDialog").hasX);
+    EXPECT_FALSE(defaults->ReadDimension("vorbenix", "ColorDialog").hasX);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
     // The save meets the same failure: it is not reported twice.
     EXPECT_EQ(Save(Geometry(1, 2, 3, 4), false), "");
@@ -199,7 +204,7 @@ TEST_F(XdefaultsStore, RepeatedSkipsAreOneWarning) {
     for (int i = 0; i < 1000; ++i) text += "#include \"fifo\"\n";
     Spit(file, text);
     testing::internal::CaptureStderr();
-    kivhost::ReadDimension("vorbenix", "ColorDialog");
+    defaults->ReadDimension("vorbenix", "ColorDialog");
     const std::string warnings = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
     EXPECT_NE(warnings.find("not a regular file (and 999 more #include lines skipped so)"),
@@ -218,7 +223,7 @@ TEST_F(XdefaultsStore, AnIncludeThatNeverAnswersIsSkippedAfterAWhile) {
          "vorbenix.ColorDialog.x: 42\n"
          "#include \"hung/common.ad\"\n");
     testing::internal::CaptureStderr();
-    const WidgetGeometry d = kivhost::ReadDimension("vorbenix", "ColorDialog");
+    const WidgetGeometry d = defaults->ReadDimension("vorbenix", "ColorDialog");
     const std::string warnings = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(d.hasX);
     EXPECT_EQ(d.x, 42);
@@ -241,7 +246,7 @@ TEST_F(XdefaultsStore, ConcurrentWritersKeepEachOthersChanges) {
         if (writers[w] == 0) {
             bool ok = true;
             for (int i = 0; i < 40; ++i)
-                ok = kivhost::WriteDimension("vorbenix", keys[w], Geometry(i, i, 10, 10)) && ok;
+                ok = defaults->WriteDimension("vorbenix", keys[w], Geometry(i, i, 10, 10)) && ok;
             _exit(ok ? 0 : 1);
         }
     }
@@ -270,9 +275,9 @@ TEST(XdefaultsLocation, WithoutHomeNothingIsWrittenRelativeToTheCurrentDirectory
     ASSERT_NE(mkdtemp(dir), nullptr);
     ASSERT_EQ(chdir(dir), 0);
     unsetenv("HOME");
-    kivhost::SetXdefaultsPath("");
+    kivhost::XdefaultsFile defaults(kivhost::DefaultXdefaultsPath());
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(kivhost::WriteDimension("vorbenix", "ColorDialog", Geometry(1, 2, 3, 4)));
+    EXPECT_FALSE(defaults.WriteDimension("vorbenix", "ColorDialog", Geometry(1, 2, 3, 4)));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("not saved"), std::string::npos);
     EXPECT_EQ(rmdir(dir), 0) << "the directory stayed empty";
 }
@@ -296,7 +301,7 @@ TEST_F(XdefaultsStore, IncludesAreFollowedBesideTheFileAndBounded) {
          "#include \"sub/geometry.ad\"\n#include \"fifo\"\n#include \"huge\"\n"
          "#include \"self\"\nvorbenix.ColorDialog.width: 43\n");
     testing::internal::CaptureStderr();
-    const WidgetGeometry read = kivhost::ReadDimension("vorbenix", "ColorDialog");
+    const WidgetGeometry read = defaults->ReadDimension("vorbenix", "ColorDialog");
     const std::string warnings = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(read.hasX && read.hasY && read.hasWidth) << warnings;
     EXPECT_EQ(read.x, 41);
@@ -323,7 +328,7 @@ TEST_F(XdefaultsStore, ASaveThatWouldPassTheSizeLimitLeavesTheFile) {
 }
 
 TEST_F(XdefaultsStore, ANameEndingInASlashCreatesNothing) {
-    kivhost::SetXdefaultsPath(tmp + "/new/");
+    Use(tmp + "/new/");
     const std::string warning = Save(Geometry(1, 2, 3, 4), false);
     EXPECT_NE(warning.find("ends in a slash"), std::string::npos) << warning;
     EXPECT_EQ(OtherFiles(tmp, ""), 0) << "no directory left behind";
@@ -331,9 +336,25 @@ TEST_F(XdefaultsStore, ANameEndingInASlashCreatesNothing) {
 
 TEST_F(XdefaultsStore, ALongNameIsSavedThroughAShortTemporaryName) {
     file = tmp + "/" + std::string(250, 'n');
-    kivhost::SetXdefaultsPath(file);
+    Use(file);
     EXPECT_EQ(Save(Geometry(1, 2, 3, 4)), "");
     EXPECT_NE(Slurp(file).find("vorbenix.ColorDialog.x: 1\n"), std::string::npos);
+}
+
+// A session's private file goes with the session; a link there is no file
+// of the session's, and stays with what it names.
+TEST_F(XdefaultsStore, RemoveTakesARegularFileAndLeavesALink) {
+    Spit(file, "vorbenix.ColorDialog.x: 1\n");
+    EXPECT_TRUE(defaults->Remove());
+    EXPECT_TRUE(defaults->Remove()) << "nothing there is no failure";
+    struct stat info;
+    EXPECT_NE(lstat(file.c_str(), &info), 0);
+    Spit(tmp + "/target", "*keep: me\n");
+    ASSERT_EQ(symlink("target", file.c_str()), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(defaults->Remove());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
+    EXPECT_EQ(Slurp(file), "*keep: me\n");
 }
 
 // An include after the geometry that sets the same resource would win at
@@ -346,7 +367,7 @@ TEST_F(XdefaultsStore, TheSavedGeometryIsWhatTheNextReadFindsPastAnInclude) {
               "*keep: me\n#include \"inc\"\n*after: too\n"
               "vorbenix.ColorDialog.x: 100\nvorbenix.ColorDialog.y: 200\n"
               "vorbenix.ColorDialog.width: 300\nvorbenix.ColorDialog.height: 400\n");
-    EXPECT_EQ(kivhost::ReadDimension("vorbenix", "ColorDialog").x, 100);
+    EXPECT_EQ(defaults->ReadDimension("vorbenix", "ColorDialog").x, 100);
 }
 
 // A save keeps what the user set on the file besides mode and owner: its
@@ -418,9 +439,9 @@ TEST(XdefaultsLocation, AMissingHomeIsNotCreated) {
     const std::string home = scratch.Path() + "/nobody";
     unsetenv("XDG_CONFIG_HOME");
     setenv("HOME", home.c_str(), 1);
-    kivhost::SetXdefaultsPath("");
+    kivhost::XdefaultsFile defaults(kivhost::DefaultXdefaultsPath());
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(kivhost::WriteDimension("vorbenix", "ColorDialog", Geometry(1, 2, 3, 4)));
+    EXPECT_FALSE(defaults.WriteDimension("vorbenix", "ColorDialog", Geometry(1, 2, 3, 4)));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("is no directory"), std::string::npos);
     struct stat info;
     EXPECT_NE(stat(home.c_str(), &info), 0) << "the home directory was made";
@@ -430,10 +451,11 @@ TEST(XdefaultsLocation, AMissingHomeIsNotCreated) {
 TEST(XdefaultsLocation, ARelativeHomeIsNamedAsSuch) {
     unsetenv("XDG_CONFIG_HOME");
     setenv("HOME", "some/where", 1);
-    kivhost::SetXdefaultsPath("");
-    kivhost::SetWarningSink([](const std::string& warning) { Warnings().push_back(warning); });
+    kivhost::XdefaultsFile defaults(
+        kivhost::DefaultXdefaultsPath(),
+        [](const std::string& warning) { Warnings().push_back(warning); });
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(kivhost::WriteDimension("vorbenix", "ColorDialog", Geometry(1, 2, 3, 4)));
+    EXPECT_FALSE(defaults.WriteDimension("vorbenix", "ColorDialog", Geometry(1, 2, 3, 4)));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(Warnings(), std::vector<std::string>{"HOME (some/where) is not an absolute path: "
                                                    "the dialog geometry is not saved"});

@@ -3,25 +3,20 @@
 // dialog's own geometry lines, no failure leaves the file shorter or
 // different, and nothing is read or written through a path that someone
 // else can redirect.
-#include "host/defaults/XdefaultsStore.h"
+#include "host/defaults/XdefaultsFile.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <functional>
 #include <map>
-#include <set>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
-#include "host/files/DirectoryFiles.h"
-#include "host/files/PatientRead.h"
 #include "host/defaults/XrmText.h"
+#include "host/files/DirectoryFiles.h"
 
 namespace kivhost {
 
@@ -39,23 +34,6 @@ constexpr int kLockWaitMs = 3000;
 constexpr int kIncludeWaitMs = 3000;
 constexpr int kSaveAttempts = 5;
 
-std::string g_path;
-WarningSink g_sink = nullptr;
-
-void Warn(const std::string& what) {
-    if (g_sink != nullptr)
-        g_sink(what);
-    else
-        std::fprintf(stderr, "%s\n", what.c_str());
-}
-
-// One warning per failure: a file that could not be read is not reported
-// again, for the same reason, when the save meets it.
-void WarnAboutFile(const std::string& what, const std::string& path, const std::string& why) {
-    static std::set<std::string> told;
-    if (told.insert(path + '\0' + why).second) Warn(what + " " + path + ": " + why);
-}
-
 // Builds what Xrm would from `content` (the text of the file at `path`),
 // with its includes followed here rather than by Xrm, which would follow a
 // link to anywhere and wait on a FIFO for ever (libX11 takes a relative name
@@ -64,6 +42,9 @@ void WarnAboutFile(const std::string& what, const std::string& path, const std::
 // order, so a later line overrides an earlier one as in one file.
 class DatabaseReader {
   public:
+    explicit DatabaseReader(std::function<void(const std::string&)> warn)
+        : warn_(std::move(warn)) {}
+
     XrmDatabase Read(const std::string& path, const std::string& content) {
         XrmDatabase db = nullptr;
         Add(path, content, 0, db);
@@ -73,7 +54,7 @@ class DatabaseReader {
                                          ? " (and " + std::to_string(skip.second.count - 1) +
                                                " more #include lines skipped so)"
                                          : "";
-            Warn(skip.second.first + " skipped: " + skip.first + more);
+            warn_(skip.second.first + " skipped: " + skip.first + more);
         }
         return db;
     }
@@ -109,7 +90,7 @@ class DatabaseReader {
         auto cached = read_.find(path);
         if (cached == read_.end()) {
             FileRead read;
-            read.result = ReadPatiently(path, kMaxFileSize, kIncludeWaitMs, read.content, read.why);
+            read.result = UserFile(path).Read(kMaxFileSize, kIncludeWaitMs, read.content, read.why);
             cached = read_.emplace(path, std::move(read)).first;
         }
         const FileRead& read = cached->second;
@@ -134,6 +115,7 @@ class DatabaseReader {
         PatientReadResult result = PatientReadResult::kFailed;
         std::string content, why;
     };
+    std::function<void(const std::string&)> warn_;
     std::size_t total_ = 0;
     std::map<std::string, Skipped> skipped_;  // by reason, in a stable order
     std::map<std::string, FileRead> read_;    // by path
@@ -147,17 +129,6 @@ bool Lookup(XrmDatabase db, const std::string& name, int& out) {
     return ParseGeometryValue(value.addr, out);
 }
 
-// Waits up to kLockWaitMs for the directory's lock.
-bool LockDirectory(int dir) {
-    for (int waited = 0;; waited += 20) {
-        if (flock(dir, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (waited >= kLockWaitMs) return false;
-        const struct timespec pause = {0, 20 * 1000 * 1000};
-        nanosleep(&pause, nullptr);
-    }
-}
-
 std::string NoPathReason() {
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] != '\0')
@@ -166,48 +137,7 @@ std::string NoPathReason() {
     return "neither XDG_CONFIG_HOME nor HOME is set: the dialog geometry is not saved";
 }
 
-// Under the lock: read, edit, replace, again if the file changed between.
-bool SaveLocked(int dir, const std::string& name, const std::string& app, const std::string& key,
-                const WidgetGeometry& d, std::string& why) {
-    for (int attempt = 0; attempt < kSaveAttempts; ++attempt) {
-        std::string content;
-        struct stat info;
-        bool exists = true;
-        Fd file(OpenInDirectory(dir, name));
-        if (file.fd < 0) {
-            if (errno == ELOOP) {
-                why = "it became a symbolic link";
-                return false;
-            }
-            if (errno != ENOENT) {
-                why = Reason(errno);
-                return false;
-            }
-            exists = false;
-        } else if (!ReadRegularFile(file.fd, kMaxFileSize, content, info, why)) {
-            return false;
-        }
-        std::string edited;
-        if (!EditGeometryLines(content, app, key, d, edited, why)) return false;
-        if (exists && edited == content) return true;
-        if (edited.size() > static_cast<std::size_t>(kMaxFileSize)) {
-            why = "the geometry would make it larger than 1 MiB, which is no longer read";
-            return false;
-        }
-        bool changed = false;
-        if (ReplaceInDirectory(dir, name, edited, exists ? &info : nullptr, changed, why))
-            return true;
-        if (!changed) return false;
-    }
-    why = "it kept changing while it was saved";
-    return false;
-}
-
 }  // namespace
-
-void SetWarningSink(WarningSink sink) {
-    g_sink = sink;
-}
 
 std::string DefaultXdefaultsPath() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -217,28 +147,34 @@ std::string DefaultXdefaultsPath() {
     return "";  // nowhere to keep it: never a path relative to the current directory
 }
 
-void SetXdefaultsPath(const std::string& path) {
-    g_path = path;
+XdefaultsFile::XdefaultsFile(std::string path, WarningSink sink)
+    : file_(std::move(path)), sink_(sink) {}
+
+void XdefaultsFile::Warn(const std::string& what) const {
+    if (sink_ != nullptr)
+        sink_(what);
+    else
+        std::fprintf(stderr, "%s\n", what.c_str());
 }
 
-const std::string& XdefaultsPath() {
-    if (g_path.empty()) g_path = DefaultXdefaultsPath();
-    return g_path;
+void XdefaultsFile::WarnAboutFile(const std::string& what, const std::string& path,
+                                  const std::string& why) {
+    if (told_.insert(path + '\0' + why).second) Warn(what + " " + path + ": " + why);
 }
 
-WidgetGeometry ReadDimension(const std::string& app, const std::string& key) {
+WidgetGeometry XdefaultsFile::ReadDimension(const std::string& app, const std::string& key) {
     WidgetGeometry d;
-    const std::string& path = XdefaultsPath();
+    const std::string& path = Path();
     if (path.empty()) return d;
     std::string content, why;
-    const PatientReadResult read = ReadPatiently(path, kMaxFileSize, kIncludeWaitMs, content, why);
+    const PatientReadResult read = file_.Read(kMaxFileSize, kIncludeWaitMs, content, why);
     if (read == PatientReadResult::kMissing) return d;
     if (read != PatientReadResult::kRead) {
         WarnAboutFile("cannot read", path, why);
         return d;
     }
     // Parsed from what was read: the file is never opened a second time.
-    XrmDatabase db = DatabaseReader().Read(path, content);
+    XrmDatabase db = DatabaseReader([this](const std::string& w) { Warn(w); }).Read(path, content);
     if (db == nullptr) return d;
     const std::string prefix = app + "." + key + ".";
     d.hasX = Lookup(db, prefix + "x", d.x);
@@ -249,13 +185,13 @@ WidgetGeometry ReadDimension(const std::string& app, const std::string& key) {
     return d;
 }
 
-bool WriteDimension(const std::string& app, const std::string& key, const WidgetGeometry& d) {
-    const std::string& path = XdefaultsPath();
+bool XdefaultsFile::WriteDimension(const std::string& app, const std::string& key,
+                                   const WidgetGeometry& d) {
+    const std::string& path = Path();
     if (path.empty()) {
         Warn(NoPathReason());
         return false;
     }
-    std::string why;
     auto fail = [&](const std::string& reason) {
         WarnAboutFile("cannot save the dialog geometry in", path, reason);
         return false;
@@ -275,24 +211,26 @@ bool WriteDimension(const std::string& app, const std::string& key, const Widget
             return false;
         }
     }
-    Fd dir;
-    std::string name;
-    if (!LocateFile(path, true, dir, name, why)) return fail(why);
-    // Hosts quitting at once take turns: each re-reads the file under the
-    // lock, so that neither loses what the other wrote. A directory that
-    // cannot be listed cannot be locked; the save there goes unlocked.
-    const int flags = fcntl(dir.fd, F_GETFL);
-    const bool lockable = flags >= 0 && (flags & O_PATH) == 0;
-    if (lockable) {
-        if (!LockDirectory(dir.fd)) {
-            return fail(errno == EWOULDBLOCK || errno == EINTR
-                            ? "another program has held its lock for 3 s; not saved"
-                            : Reason(errno));
-        }
-        RemoveStaleTemporaries(dir.fd, name);
-    }
-    if (!SaveLocked(dir.fd, name, app, key, d, why)) return fail(why);
-    return true;
+    UserFile::UpdateRules rules;
+    rules.createDirectories = true;
+    rules.limit = kMaxFileSize;
+    rules.lockWaitMs = kLockWaitMs;
+    rules.attempts = kSaveAttempts;
+    const auto edit = [&](const std::string& content, std::string& edited, std::string& why) {
+        if (!EditGeometryLines(content, app, key, d, edited, why)) return false;
+        if (edited.size() <= static_cast<std::size_t>(kMaxFileSize)) return true;
+        why = "the geometry would make it larger than 1 MiB, which is no longer read";
+        return false;
+    };
+    std::string why;
+    return file_.Update(rules, edit, why) || fail(why);
+}
+
+bool XdefaultsFile::Remove() {
+    std::string why;
+    if (Path().empty() || file_.Remove(why)) return true;
+    Warn("cannot remove " + Path() + ": " + why);
+    return false;
 }
 
 }  // namespace kivhost
