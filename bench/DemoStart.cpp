@@ -20,7 +20,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include "WindowContent.h"
+#include "xsession/WindowContent.h"
 
 namespace {
 

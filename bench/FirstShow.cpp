@@ -38,8 +38,8 @@
 #include <kivcolorsrvc/PluginSymbols.h>
 
 #include "host/plugin/HostServices.h"
-#include "Palette.h"
-#include "XtApplication.h"
+#include "tests/support/Palette.h"
+#include "xsession/XtApplication.h"
 
 // Motif 2.3 exports it and declares it in no public header.
 extern "C" Boolean _XmCachePixmap(Pixmap pixmap, Screen* screen, char* imageName, Pixel foreground,

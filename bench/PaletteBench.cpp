@@ -17,8 +17,8 @@
 #include <kivcolorsrvc/kivcolorsrvc.h>
 
 #include "host/plugin/HostServices.h"
-#include "XtApplication.h"
-#include "XvfbServer.h"
+#include "xsession/XtApplication.h"
+#include "xsession/XvfbServer.h"
 
 namespace {
 

@@ -103,4 +103,10 @@ check "at most the XPM copy's requests ($req_library <= $req_xpm)" \
     "$([ "$req_library" -le "$req_xpm" ] && echo ok)"
 check "at most 1.05 times the XPM copy's instructions ($(ratio "$ir_library" "$ir_xpm"))" \
     "$(awk -v a="$ir_library" -v b="$ir_xpm" 'BEGIN {if (a <= 1.05 * b) print "ok"}')"
+# The document's first table is one run's: this one's, up to the
+# instructions' spread between processors.
+check "docs/performance.md's first table is this run's figures" "$(
+    "$root/tests/source/check-performance-doc.sh" "$root/docs/performance.md" --measured \
+        "$req_library" "$rt_library" "$ir_library" "$req_xpm" "$rt_xpm" "$ir_xpm" \
+        "$req_direct" "$rt_direct" "$ir_direct" >&2 && echo ok)"
 exit $status

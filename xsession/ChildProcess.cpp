@@ -1,5 +1,5 @@
 // A child process followed through a pidfd (ChildProcess.h).
-#include "ChildProcess.h"
+#include "xsession/ChildProcess.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,5 +1,5 @@
 // Reading a window's contents (WindowContent.h).
-#include "WindowContent.h"
+#include "xsession/WindowContent.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // Opening an Xt application as the benchmarks' small hosts do (XtApplication.h).
-#include "XtApplication.h"
+#include "xsession/XtApplication.h"
 
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>

@@ -1,5 +1,5 @@
 // Event dispatch and XTest pointer input for an Xt application.
-#include "XtInput.h"
+#include "xsession/XtInput.h"
 
 #include <poll.h>
 

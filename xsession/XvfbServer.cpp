@@ -1,7 +1,7 @@
 // Starts and stops a private Xvfb.
-#include "XvfbServer.h"
+#include "xsession/XvfbServer.h"
 
-#include "ChildProcess.h"
+#include "xsession/ChildProcess.h"
 
 #include <cerrno>
 #include <csignal>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "xsession/ChildProcess.h"
 
 namespace kivxsession {
 

@@ -9,7 +9,7 @@
 #include <Xm/Xm.h>
 
 #include "host/app/Screenshot.h"
-#include "XtInput.h"
+#include "xsession/XtInput.h"
 
 namespace kivhost {
 

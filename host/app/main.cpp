@@ -15,13 +15,14 @@
 
 #include "host/app/DemoOptions.h"
 #include "host/app/DemoWindow.h"
-#include "FallbackResources.h"
+#include "host/app/FallbackResources.h"
 #include "host/app/HeadlessSession.h"
 #include "host/plugin/HostServices.h"
 #include "host/plugin/PluginLoader.h"
+#include "host/app/XtValueOptions.h"
 #include "host/defaults/XdefaultsFile.h"
 #include "host/geometry/GeometryFunctions.h"
-#include "XvfbServer.h"
+#include "xsession/XvfbServer.h"
 
 namespace {
 
@@ -182,31 +183,6 @@ std::string DisplayNameFor(int argc, char** argv) {
     return XDisplayName(named);
 }
 
-// The standard options of Xt's command line that take a value.
-bool XtOptionTakesValue(const std::string& option) {
-    static const char* const kWithValue[] = {"-background",
-                                             "-bg",
-                                             "-bordercolor",
-                                             "-bd",
-                                             "-borderwidth",
-                                             "-bw",
-                                             "-display",
-                                             "-fg",
-                                             "-foreground",
-                                             "-fn",
-                                             "-font",
-                                             "-geometry",
-                                             "-name",
-                                             "-title",
-                                             "-xrm",
-                                             "-xnllanguage",
-                                             "-selectionTimeout",
-                                             "-xtsessionID"};
-    for (const char* name : kWithValue)
-        if (option == name) return true;
-    return false;
-}
-
 // The application's top-level shell; what Xt leaves of the command line is
 // a mistake. Tool tips are on unless the resources say otherwise; Motif
 // reads them from this, the root-most shell.
@@ -216,7 +192,8 @@ Widget OpenApplication(XtAppContext& app, int& argc, char** argv) {
     app = XtCreateApplicationContext();
     XtAppSetFallbackResources(app, kivhost::kFallbackResources);
     const std::string tried = DisplayNameFor(argc, argv);
-    Display* dpy = XtOpenDisplay(app, nullptr, nullptr, "KivcolorDemo", nullptr, 0, &argc, argv);
+    Display* dpy = XtOpenDisplay(app, nullptr, nullptr, "KivcolorDemo", kivhost::kXtValueOptions,
+                                 kivhost::kXtValueOptionCount, &argc, argv);
     if (dpy == nullptr) {
         std::fprintf(stderr,
                      "kivcolor-demo: cannot open display \"%s\" (set DISPLAY, or run with "
@@ -226,7 +203,7 @@ Widget OpenApplication(XtAppContext& app, int& argc, char** argv) {
     }
     if (argc > 1) {
         // Xt leaves one of its own options in argv when its value is missing.
-        if (argc == 2 && XtOptionTakesValue(argv[1]))
+        if (argc == 2 && kivhost::XtOptionTakesValue(argv[1]))
             std::fprintf(stderr,
                          "kivcolor-demo: option %s needs a value\nTry 'kivcolor-demo --help'.\n",
                          argv[1]);

@@ -13,11 +13,11 @@
 #include <kivcolorsrvc/kivcolorsrvc.h>
 #include <kivcolorsrvc/internal/XmColorBtn.h>
 
-#include "AllocFault.h"
-#include "FakePluginHost.h"
-#include "GeometryRecorder.h"
-#include "Recorders.h"
-#include "XTestApp.h"
+#include "tests/colordlg/AllocFault.h"
+#include "tests/support/FakePluginHost.h"
+#include "tests/support/GeometryRecorder.h"
+#include "tests/support/Recorders.h"
+#include "tests/support/XTestApp.h"
 
 using kivtest::FailNothrowAllocation;
 using kivtest::LiveNothrowBlocks;

@@ -1,7 +1,7 @@
 // Replacement allocation functions: everything goes to malloc and free, so
 // that blocks of either origin can be released by either form; nothrow
 // allocations are counted and can be failed on request.
-#include "AllocFault.h"
+#include "tests/colordlg/AllocFault.h"
 
 #include <cstdlib>
 #include <new>

@@ -8,11 +8,11 @@
 #include <kivcolorsrvc/internal/CColorDlg.h>
 #include <kivcolorsrvc/ColorDlg.h>
 
-#include "DialogWidgets.h"
-#include "Palette.h"
-#include "GeometryRecorder.h"
-#include "Recorders.h"
-#include "XTestApp.h"
+#include "tests/support/DialogWidgets.h"
+#include "tests/support/Palette.h"
+#include "tests/support/GeometryRecorder.h"
+#include "tests/support/Recorders.h"
+#include "tests/support/XTestApp.h"
 
 using kivtest::Geometry;
 using kivtest::XTestApp;

@@ -11,10 +11,10 @@
 
 #include <kivcolorsrvc/ColorDlg.h>
 
-#include "DialogWidgets.h"
-#include "Palette.h"
-#include "Recorders.h"
-#include "XTestApp.h"
+#include "tests/support/DialogWidgets.h"
+#include "tests/support/Palette.h"
+#include "tests/support/Recorders.h"
+#include "tests/support/XTestApp.h"
 
 using kivtest::XTestApp;
 

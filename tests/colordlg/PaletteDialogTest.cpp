@@ -17,11 +17,11 @@
 #include <kivcolorsrvc/ColorDlg.h>
 #include <kivcolorsrvc/internal/ColorDlgXmState.h>
 
-#include "DialogWidgets.h"
-#include "Palette.h"
-#include "GeometryRecorder.h"
-#include "Recorders.h"
-#include "XTestApp.h"
+#include "tests/support/DialogWidgets.h"
+#include "tests/support/Palette.h"
+#include "tests/support/GeometryRecorder.h"
+#include "tests/support/Recorders.h"
+#include "tests/support/XTestApp.h"
 
 using kivtest::Children;
 using kivtest::Geometry;

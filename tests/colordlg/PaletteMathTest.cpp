@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "Palette.h"
+#include "tests/support/Palette.h"
 #include "colordlg/PaletteMath.h"
 
 namespace {

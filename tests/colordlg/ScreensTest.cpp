@@ -17,11 +17,11 @@
 
 #include <kivcolorsrvc/ColorDlg.h>
 
-#include "DialogWidgets.h"
-#include "Palette.h"
-#include "Recorders.h"
-#include "XtInput.h"
-#include "XvfbServer.h"
+#include "tests/support/DialogWidgets.h"
+#include "tests/support/Palette.h"
+#include "tests/support/Recorders.h"
+#include "xsession/XtInput.h"
+#include "xsession/XvfbServer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Stand-ins for XmCreatePushButton, XFreePixmap and XpmCreatePixmapFromData.
-#include "XInterpose.h"
+#include "tests/colordlg/XInterpose.h"
 
 #include <dlfcn.h>
 

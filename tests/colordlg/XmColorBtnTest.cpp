@@ -14,10 +14,10 @@
 
 #include <kivcolorsrvc/internal/XmColorBtn.h>
 
-#include "DialogWidgets.h"
-#include "Recorders.h"
-#include "XInterpose.h"
-#include "XTestApp.h"
+#include "tests/support/DialogWidgets.h"
+#include "tests/support/Recorders.h"
+#include "tests/colordlg/XInterpose.h"
+#include "tests/support/XTestApp.h"
 
 using kivtest::Calls;
 using kivtest::XTestApp;

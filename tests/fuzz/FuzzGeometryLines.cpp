@@ -12,7 +12,7 @@
 #include <X11/Xresource.h>
 
 #include "host/defaults/GeometryLines.h"
-#include "XrmEntries.h"
+#include "tests/support/XrmEntries.h"
 #include "host/defaults/XrmText.h"
 
 namespace {

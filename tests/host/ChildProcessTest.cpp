@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "ChildProcess.h"
-#include "ScratchDir.h"
+#include "xsession/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
 
 using kivxsession::ChildOptions;
 using kivxsession::ChildProcess;

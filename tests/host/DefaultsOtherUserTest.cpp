@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-#include "ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 #include "host/defaults/XdefaultsFile.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 #include "host/defaults/XdefaultsFile.h"
 
 namespace {

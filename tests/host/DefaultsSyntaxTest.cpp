@@ -9,9 +9,9 @@
 #include <ostream>
 #include <string>
 
-#include "ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 #include "host/defaults/XdefaultsFile.h"
-#include "XrmEntries.h"
+#include "tests/support/XrmEntries.h"
 
 namespace {
 

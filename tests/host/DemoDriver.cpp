@@ -1,5 +1,5 @@
 // Driving the demo host from a test (DemoDriver.h).
-#include "DemoDriver.h"
+#include "tests/host/DemoDriver.h"
 
 #include <csignal>
 #include <utility>
@@ -9,7 +9,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include "WindowContent.h"
+#include "xsession/WindowContent.h"
 
 namespace kivtest {
 

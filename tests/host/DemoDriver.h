@@ -15,10 +15,10 @@
 
 #include <X11/Xlib.h>
 
-#include "ChildProcess.h"
-#include "ScratchDir.h"
-#include "ServerWait.h"
-#include "XvfbServer.h"
+#include "xsession/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/host/ServerWait.h"
+#include "xsession/XvfbServer.h"
 
 namespace kivtest {
 

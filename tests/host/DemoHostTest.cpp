@@ -20,8 +20,8 @@
 #include <functional>
 #include <vector>
 
-#include "HungFileSystem.h"
-#include "ScratchDir.h"
+#include "tests/support/HungFileSystem.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 

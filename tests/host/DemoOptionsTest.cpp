@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 #include "host/app/DemoOptions.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
-#include "XvfbServer.h"
+#include "xsession/XvfbServer.h"
 #include "host/geometry/FrameWindow.h"
 
 namespace {

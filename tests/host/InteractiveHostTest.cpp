@@ -11,7 +11,7 @@
 
 #include <X11/keysym.h>
 
-#include "DemoDriver.h"
+#include "tests/host/DemoDriver.h"
 
 namespace {
 

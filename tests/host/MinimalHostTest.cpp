@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "DemoDriver.h"
+#include "tests/host/DemoDriver.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Waits that follow the X server and the programs under test (ServerWait.h).
-#include "ServerWait.h"
+#include "tests/host/ServerWait.h"
 
 #include <chrono>
 #include <cerrno>

@@ -16,11 +16,11 @@
 #include <regex>
 #include <string>
 
-#include "ChildProcess.h"
+#include "xsession/ChildProcess.h"
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include "DemoDriver.h"
+#include "tests/host/DemoDriver.h"
 
 namespace {
 

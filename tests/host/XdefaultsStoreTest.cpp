@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "HungFileSystem.h"
-#include "ScratchDir.h"
+#include "tests/support/HungFileSystem.h"
+#include "tests/support/ScratchDir.h"
 #include "host/defaults/XdefaultsFile.h"
 
 namespace {

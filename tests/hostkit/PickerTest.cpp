@@ -14,7 +14,7 @@
 
 #include <kivcolorsrvc/kivpicker.h>
 
-#include "XTestApp.h"
+#include "tests/support/XTestApp.h"
 
 namespace {
 

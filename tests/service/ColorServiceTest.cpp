@@ -10,11 +10,11 @@
 #include <kivcolorsrvc/ColorDlg.h>
 #include <kivcolorsrvc/KivColorSrvc.h>
 
-#include "DialogWidgets.h"
-#include "FakePluginHost.h"
-#include "GeometryRecorder.h"
-#include "Recorders.h"
-#include "XTestApp.h"
+#include "tests/support/DialogWidgets.h"
+#include "tests/support/FakePluginHost.h"
+#include "tests/support/GeometryRecorder.h"
+#include "tests/support/Recorders.h"
+#include "tests/support/XTestApp.h"
 
 using kivtest::FakePluginHost;
 using kivtest::XTestApp;

@@ -34,10 +34,10 @@
 #include <kivcolorsrvc/ColorTypes.h>
 #include <kivcolorsrvc/PluginSymbols.h>
 
-#include "ClientResources.h"
-#include "HostOrder.h"
-#include "Palette.h"
-#include "XvfbServer.h"
+#include "tests/support/ClientResources.h"
+#include "tests/service/HostOrder.h"
+#include "tests/support/Palette.h"
+#include "xsession/XvfbServer.h"
 
 using kivtest::ClientResources;
 using kivtest::ClosingHost;

@@ -13,12 +13,12 @@
 #include <Xm/AtomMgr.h>
 #include <Xm/Xm.h>
 
-#include "DialogWidgets.h"
-#include "FakePluginHost.h"
-#include "GeometryRecorder.h"
-#include "LoadedPlugin.h"
-#include "Recorders.h"
-#include "XTestApp.h"
+#include "tests/support/DialogWidgets.h"
+#include "tests/support/FakePluginHost.h"
+#include "tests/support/GeometryRecorder.h"
+#include "tests/support/LoadedPlugin.h"
+#include "tests/support/Recorders.h"
+#include "tests/support/XTestApp.h"
 
 namespace kivtest {
 

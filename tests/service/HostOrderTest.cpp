@@ -22,8 +22,8 @@
 #include <kivcolorsrvc/KivColorSrvc.h>
 #include <kivcolorsrvc/PluginSymbols.h>
 
-#include "HostOrder.h"
-#include "XvfbServer.h"
+#include "tests/service/HostOrder.h"
+#include "xsession/XvfbServer.h"
 
 using kivtest::Geometry;
 using kivtest::LoadedPlugin;

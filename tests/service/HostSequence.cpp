@@ -1,7 +1,7 @@
 // The host that plays generated sequences of moves (HostSequence.h).
 #include <gtest/gtest.h>  // first: Xlib's macros would spoil it
 
-#include "HostSequence.h"
+#include "tests/service/HostSequence.h"
 
 #include <dlfcn.h>
 #include <poll.h>
@@ -35,12 +35,12 @@
 #include <kivcolorsrvc/internal/ColorDlgXmState.h>
 #include <kivcolorsrvc/internal/XmColorBtn.h>
 
-#include "ClientResources.h"
-#include "DialogWidgets.h"
-#include "FakePluginHost.h"
-#include "HostOrder.h"
-#include "Palette.h"
-#include "XtInput.h"
+#include "tests/support/ClientResources.h"
+#include "tests/support/DialogWidgets.h"
+#include "tests/support/FakePluginHost.h"
+#include "tests/service/HostOrder.h"
+#include "tests/support/Palette.h"
+#include "xsession/XtInput.h"
 
 namespace kivtest {
 

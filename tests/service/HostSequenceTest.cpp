@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "HostSequence.h"
+#include "tests/service/HostSequence.h"
 
 namespace {
 

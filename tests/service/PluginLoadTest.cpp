@@ -13,12 +13,12 @@
 #include <kivcolorsrvc/KivColorSrvc.h>
 #include <kivcolorsrvc/PluginSymbols.h>
 
-#include "DialogWidgets.h"
-#include "FakePluginHost.h"
-#include "GeometryRecorder.h"
-#include "LoadedPlugin.h"
-#include "Recorders.h"
-#include "XTestApp.h"
+#include "tests/support/DialogWidgets.h"
+#include "tests/support/FakePluginHost.h"
+#include "tests/support/GeometryRecorder.h"
+#include "tests/support/LoadedPlugin.h"
+#include "tests/support/Recorders.h"
+#include "tests/support/XTestApp.h"
 
 using kivtest::Geometry;
 using kivtest::XTestApp;

@@ -4,8 +4,8 @@
 
 #include <kivcolorsrvc/ColorDlg.h>
 
-#include "FakePluginHost.h"
-#include "Recorders.h"
+#include "tests/support/FakePluginHost.h"
+#include "tests/support/Recorders.h"
 #include "service/KivColorSrvcPrivate.h"
 
 using NKivExtColorSrvc::CKivColorSrvc;

@@ -15,13 +15,13 @@
 #include <kivcolorsrvc/KivColorSrvc.h>
 #include <kivcolorsrvc/PluginSymbols.h>
 
-#include "DialogWidgets.h"
-#include "FakePluginHost.h"
-#include "LoadedPlugin.h"
-#include "Palette.h"
-#include "GeometryRecorder.h"
-#include "Recorders.h"
-#include "XTestApp.h"
+#include "tests/support/DialogWidgets.h"
+#include "tests/support/FakePluginHost.h"
+#include "tests/support/LoadedPlugin.h"
+#include "tests/support/Palette.h"
+#include "tests/support/GeometryRecorder.h"
+#include "tests/support/Recorders.h"
+#include "tests/support/XTestApp.h"
 
 using kivtest::LoadedPlugin;
 using kivtest::XTestApp;

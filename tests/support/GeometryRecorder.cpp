@@ -1,5 +1,5 @@
 // The recording geometry functions.
-#include "GeometryRecorder.h"
+#include "tests/support/GeometryRecorder.h"
 
 #include <kivcolorsrvc/XdefaultsDimension.h>
 

@@ -1,5 +1,5 @@
 // The re-executing test runner behind every test program's main().
-#include "IsolatedRun.h"
+#include "tests/support/IsolatedRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Scratch directories for the tests (ScratchDir.h).
-#include "ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // main() of the test programs that need no X server.
 #include <gtest/gtest.h>
 
-#include "IsolatedRun.h"
+#include "tests/support/IsolatedRun.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

@@ -1,7 +1,7 @@
 // The tests' Xt application, key input and screen reading.
 #include <gtest/gtest.h>
 
-#include "XTestApp.h"
+#include "tests/support/XTestApp.h"
 
 #include <cstdio>
 #include <cstdlib>

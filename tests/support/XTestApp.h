@@ -10,7 +10,7 @@
 
 #include <X11/Intrinsic.h>
 
-#include "XtInput.h"
+#include "xsession/XtInput.h"
 
 namespace kivtest {
 

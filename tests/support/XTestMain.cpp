@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "IsolatedRun.h"
-#include "XvfbServer.h"
+#include "tests/support/IsolatedRun.h"
+#include "xsession/XvfbServer.h"
 
 namespace {
 
