@@ -29,6 +29,9 @@ const char* InitFailureText(int code) {
 
 static_assert(KIV_ERR_NO_DIALOG == NKivErrors::kNoDialog.code, "one code");
 static_assert(KIV_ERR_NO_MENU_SERVICE == NKivErrors::kNoMenuService.code, "one code");
+static_assert(KIV_ERR_IN_SERVICE_RECORD(KIV_ERR_NO_DIALOG) &&
+                  !KIV_ERR_IN_SERVICE_RECORD(KIV_COLORDLG_ERR_INVALID_PARENT),
+              "the C rule is the C++ one");
 static_assert(KIV_COLORDLG_ERR_INVALID_PARENT == NKivErrors::kInvalidParent.code, "one code");
 
 template <typename Function>
@@ -180,7 +183,7 @@ int KivPickerShow(KivPicker* picker) {
     // the dialog module's.
     return Record(
         picker, status,
-        status == KIV_ERR_NO_DIALOG ? KivColorSrvcErrMsg(service) : picker->lastErrorMsg());
+        KIV_ERR_IN_SERVICE_RECORD(status) ? KivColorSrvcErrMsg(service) : picker->lastErrorMsg());
 }
 
 void KivPickerHide(KivPicker* picker) {

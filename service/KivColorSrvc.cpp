@@ -15,6 +15,12 @@ namespace NKivExtColorSrvc {
 
 static_assert(kErrNoDialog == NKivErrors::kNoDialog.code, "one code");
 static_assert(kErrNoMenuService == NKivErrors::kNoMenuService.code, "one code");
+// The hosts' rule of which record holds a text is the service's own.
+static_assert(InServiceRecord(NKivErrors::kNoDialog.code) &&
+                  InServiceRecord(NKivErrors::kNoMenuService.code) &&
+                  !InServiceRecord(NKivErrors::kInvalidParent.code) &&
+                  !InServiceRecord(NKivErrors::kButtonAllocation.code),
+              "the service records its own codes and only those");
 
 // Fields follow the error record and the two interface table pointers.
 #pragma GCC diagnostic push

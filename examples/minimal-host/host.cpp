@@ -191,11 +191,11 @@ void PickColor(Widget, XtPointer data, XtPointer) {
     Host& host = *static_cast<Host*>(data);
     const int status = host.services->picker->LaunchColorPicker(host.field);
     if (status == 0) return;
-    // -1121 is the service's own failure, its text in GetErrMsg; any other
-    // code is the dialog's, its text in the dialog module's record, which a
-    // host reaches through dlsym (it never links the plug-in).
+    // The service's own failures have their text in GetErrMsg; the dialog's
+    // are in the dialog module's record, which a host reaches through dlsym
+    // (it never links the plug-in).
     const char* text = host.services->picker->GetErrMsg();
-    if (status != NKivExtColorSrvc::kErrNoDialog) {
+    if (!NKivExtColorSrvc::InServiceRecord(status)) {
         auto lastErrorMsg =
             reinterpret_cast<const char* (*)()>(dlsym(host.plugin, NKivSymbols::kGetLastErrorMsg));
         text = lastErrorMsg != nullptr ? lastErrorMsg() : "";

@@ -191,11 +191,9 @@ bool DemoWindow::PickColor() {
     }
     const int result = service->LaunchColorPicker(this);
     if (result != 0) {
-        // Service codes are in the service's record, dialog codes in the module's.
-        const bool serviceCode = result == NKivExtColorSrvc::kErrNoDialog ||
-                                 result == NKivExtColorSrvc::kErrNoMenuService;
         ShowStatus(std::string("Cannot show the color picker: ") +
-                       (serviceCode ? service->GetErrMsg() : plugin_.lastErrorMsg()),
+                       (NKivExtColorSrvc::InServiceRecord(result) ? service->GetErrMsg()
+                                                                  : plugin_.lastErrorMsg()),
                    true);
         return false;
     }

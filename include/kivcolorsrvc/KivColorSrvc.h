@@ -19,6 +19,13 @@ enum {
     kErrNoMenuService = -1122  // "Cannot obtain KivMenuService."
 };
 
+// Which record holds the text of a failure code: the service's own codes
+// are in its record (GetErrMsg); every other code a LaunchColorPicker
+// returns is the dialog module's (ColorDlg_GetLastErrorMsg).
+constexpr bool InServiceRecord(int code) {
+    return code == kErrNoDialog || code == kErrNoMenuService;
+}
+
 // The service interface handed to the host's RegisterService.
 class KIVCOLORSRVC_API IKivColorSrvc {
   public:

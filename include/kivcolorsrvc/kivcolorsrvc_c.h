@@ -30,8 +30,13 @@ extern "C" {
 #define KIV_COLOR_PICKER_SERVICE_NAME "tovColorPickerServiceKivExtension"
 
 /* Failure codes: the service's (GetErrCode) and the dialog module's. */
-#define KIV_ERR_NO_DIALOG (-1121)              /* "Cannot create the color dialog." */
-#define KIV_ERR_NO_MENU_SERVICE (-1122)        /* "Cannot obtain KivMenuService." */
+#define KIV_ERR_NO_DIALOG (-1121)       /* "Cannot create the color dialog." */
+#define KIV_ERR_NO_MENU_SERVICE (-1122) /* "Cannot obtain KivMenuService." */
+/* Whether a failure code's text is in the service's record
+ * (KivColorSrvcErrMsg); every other code KivLaunchColorPicker returns is the
+ * dialog module's (ColorDlg_GetLastErrorMsg). */
+#define KIV_ERR_IN_SERVICE_RECORD(code) \
+    ((code) == KIV_ERR_NO_DIALOG || (code) == KIV_ERR_NO_MENU_SERVICE)
 #define KIV_COLORDLG_ERR_ALLOCATION (-121)     /* the swatches cannot be allocated */
 #define KIV_COLORDLG_ERR_NO_BUTTONS (-122)     /* no swatches yet (never recorded) */
 #define KIV_COLORDLG_ERR_INVALID_PARENT (-123) /* no usable parent widget */
