@@ -1,12 +1,14 @@
 // kivcolor-demo: a small Motif application that loads libkivcolorsrvc the
 // way a host does and exercises it. With --headless it runs a scripted
 // session on a private Xvfb server instead of the user's display.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <X11/Shell.h>
@@ -31,6 +33,8 @@ kivxsession::XvfbServer g_xvfb;
 std::optional<kivhost::XdefaultsFile> g_defaults;  // where the dialog's geometry is kept
 std::string g_privateDefaultsDir;                  // headless without --defaults
 XtSignalId g_quitSignal = 0;
+// Set by the quit signals, for the waits before the event loop runs.
+volatile std::sig_atomic_t g_quitNoted = 0;
 
 void RemovePrivateDefaults() {
     if (g_privateDefaultsDir.empty()) return;
@@ -76,6 +80,7 @@ void WmDeleteCb(Widget, XtPointer, XtPointer) {
 // SIGTERM, SIGINT and SIGHUP end the program as Quit does, from the event
 // loop: the handler only notes the signal.
 void NoteQuitSignal(int) {
+    g_quitNoted = 1;
     XtNoticeSignal(g_quitSignal);
 }
 
@@ -222,7 +227,11 @@ Widget OpenApplication(XtAppContext& app, int& argc, char** argv) {
 // Loads the plug-in and initialises it with the program's plug-in host.
 void StartPlugin(const std::string& path, kivhost::PluginHost& host) {
     std::string error;
-    if (!kivhost::LoadPlugin(path, g_plugin, error)) {
+    kivhost::LoadLimits limits;
+    limits.quit = &g_quitNoted;
+    bool interrupted = false;
+    if (!kivhost::LoadPlugin(path, g_plugin, error, limits, &interrupted)) {
+        if (interrupted) Quit(0);  // as the signal would in the event loop
         std::fprintf(stderr, "kivcolor-demo: %s\n", error.c_str());
         Quit(1);
     }
@@ -235,9 +244,25 @@ void StartPlugin(const std::string& path, kivhost::PluginHost& host) {
     }
 }
 
+// A descriptor 0, 1 or 2 closed at the start (a launcher's `>&-`) would be
+// the next file or connection opened, the X connection among them, and
+// every line printed would go there: each closed one is opened on
+// /dev/null before anything else is opened.
+void OpenStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardDescriptors();
     // A server that goes away leaves the X connection's socket closed: the
     // next write there must fail (and Xlib call the lost-connection handler,
     // which says so and saves nothing), not kill the program by SIGPIPE.

@@ -2,8 +2,6 @@
 #include "host/plugin/PluginLoader.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 
 #include "host/files/DirectoryFiles.h"
 #include "host/plugin/PluginFile.h"
+#include "host/plugin/TrialLoad.h"
 
 namespace kivhost {
 
@@ -59,6 +58,18 @@ std::string ProgramDirectory() {
     return path.substr(0, path.rfind('/'));
 }
 
+const char kNotRegular[] = "not a regular file";
+
+// A regular file whose headers pass CheckPluginFile.
+bool CheckRegularPluginFile(int fd, std::string& why) {
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = kNotRegular;
+        return false;
+    }
+    return CheckPluginFile(fd, why);
+}
+
 }  // namespace
 
 std::string DefaultPluginPath() {
@@ -68,51 +79,27 @@ std::string DefaultPluginPath() {
     return Clean(dir + "/" KIV_PLUGIN_FROM_PROGRAM_DIR "/" KIV_PLUGIN_FILE);
 }
 
-namespace {
-
-// Loads the checked file in a short-lived child first: a file that passes
-// the checks and still kills the dynamic loader (or the plug-in's own
-// initialisation) costs the child, not this program. True when the child
-// loaded it; else `why` names what happened.
-bool TrialLoad(const std::string& descriptorPath, std::string& why) {
-    const pid_t child = fork();
-    if (child < 0) return true;  // no child to try in: the real load is the trial
-    if (child == 0) {
-        // Nothing of the parent's runs here: no exit handlers, no flush.
-        _exit(dlopen(descriptorPath.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr ? 0 : 1);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFSIGNALED(status)) {
-        why = std::string("loading it ends a process with ") + strsignal(WTERMSIG(status));
-        return false;
-    }
-    return true;  // a plain failure is reported by the real load, with its text
-}
-
-}  // namespace
-
-bool LoadPlugin(const std::string& name, Plugin& plugin, std::string& error) {
+bool LoadPlugin(const std::string& name, Plugin& plugin, std::string& error,
+                const LoadLimits& limits, bool* interrupted) {
     // A bare name is a file here, as for any other program's file argument,
     // not something for dlopen to look for along the library path.
     const std::string path = name.find('/') == std::string::npos ? "./" + name : name;
     // Opened once: checked and loaded through this descriptor, so that the
     // file loaded is the file checked, whatever happens to the path.
-    const Fd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat info;
-    if (file.fd < 0) {
-        error = errno == ENOENT ? "plug-in not found: " + path
-                                : "cannot load plug-in " + path + ": " + Reason(errno);
-        return false;
-    }
-    if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = "plug-in is not a regular file: " + path;
-        return false;
-    }
     std::string why;
+    bool absent = false, stopped = false;
+    const Fd file(OpenAndCheck(path, CheckRegularPluginFile, limits, why, absent, stopped));
+    if (file.fd < 0) {
+        if (interrupted != nullptr) *interrupted = stopped;
+        error = absent               ? "plug-in not found: " + path
+                : why == kNotRegular ? "plug-in is not a regular file: " + path
+                                     : "cannot load plug-in " + path + ": " + why;
+        return false;
+    }
     const std::string descriptorPath = "/proc/self/fd/" + std::to_string(file.fd);
-    if (!CheckPluginFile(file.fd, why) || !TrialLoad(descriptorPath, why)) {
+    const TrialResult trial = TrialLoad(descriptorPath, limits, why);
+    if (trial == TrialResult::kRefused || trial == TrialResult::kInterrupted) {
+        if (interrupted != nullptr) *interrupted = trial == TrialResult::kInterrupted;
         error = "cannot load plug-in " + path + ": " + why;
         return false;
     }

@@ -9,6 +9,8 @@
 
 #include <kivcolorsrvc/ColorTypes.h>
 
+#include "host/plugin/TrialLoad.h"
+
 namespace kivhost {
 
 struct Plugin {
@@ -28,8 +30,11 @@ struct Plugin {
 std::string DefaultPluginPath();
 
 // Loads `path`; false with a message for the user in `error` when the file
-// is missing, cannot be loaded, or is not this plug-in.
-bool LoadPlugin(const std::string& path, Plugin& plugin, std::string& error);
+// is missing, cannot be loaded, or is not this plug-in. The open and a trial
+// load in a child (TrialLoad.h) come first, each within `limits`; a quit
+// signal noted meanwhile stops the load with `interrupted` set.
+bool LoadPlugin(const std::string& path, Plugin& plugin, std::string& error,
+                const LoadLimits& limits = LoadLimits(), bool* interrupted = nullptr);
 
 // Unloads the plug-in: its static objects go, and the dialog geometry is
 // saved through the host's SetXdefaultsWidgetDimension.

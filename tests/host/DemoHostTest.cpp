@@ -64,17 +64,23 @@ class DemoHost : public testing::Test {
     }
 
     // A headless run: the scripted session on the program's private Xvfb.
-    RunResult Demo(const std::vector<std::string>& args, const std::string& env = "") {
+    RunResult Demo(const std::vector<std::string>& args, const std::string& env = "",
+                   const std::string& streams = "") {
         std::vector<std::string> all{"--headless"};
         all.insert(all.end(), args.begin(), args.end());
-        return Run(all, env);
+        return Run(all, env, streams);
     }
 
     // The program as a user starts it, with no display in the environment.
-    RunResult Run(const std::vector<std::string>& args, const std::string& env = "") {
+    // `streams` are the shell's redirections, stdout and stderr to files by
+    // default.
+    RunResult Run(const std::vector<std::string>& args, const std::string& env = "",
+                  const std::string& streams = "") {
         std::string command = "env -u DISPLAY " + env + " " KIV_DEMO_PATH;
         for (const std::string& a : args) command += " '" + a + "'";
-        command += " >" + tmp + "/out 2>" + tmp + "/err";
+        std::remove((tmp + "/out").c_str());
+        std::remove((tmp + "/err").c_str());
+        command += streams.empty() ? " >" + tmp + "/out 2>" + tmp + "/err" : streams;
         RunResult r;
         const int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -280,6 +286,45 @@ TEST_F(DemoHost, ADamagedPluginIsRefusedWithoutACrash) {
         << r.err;
 }
 
+// Plug-ins whose loading ends or holds the process that loads it: each is
+// refused after its trial in a child, with what it does named; the demo's
+// own lines are printed once; a quit signal ends the wait.
+TEST_F(DemoHost, APluginThatExitsOrNeverReturnsIsRefused) {
+    RunResult exits = Demo({"--plugin", KIV_EXITING_PLUGIN_PATH, "--screenshot", ""});
+    EXPECT_EQ(exits.status, 1);
+    EXPECT_TRUE(Contains(exits.err, "cannot load plug-in " KIV_EXITING_PLUGIN_PATH
+                                    ": loading it exits the process (status 0)"))
+        << exits.err;
+    RunResult version = Run({"--version", "--plugin", KIV_EXITING_PLUGIN_PATH});
+    EXPECT_EQ(version.status, 1);
+    EXPECT_EQ(version.out.find("kivcolor-demo "), 0u) << version.out;
+    EXPECT_EQ(version.out.find("kivcolor-demo ", 1), std::string::npos) << version.out;
+
+    RunResult blocks = Demo({"--plugin", KIV_BLOCKING_PLUGIN_PATH, "--screenshot", ""});
+    EXPECT_EQ(blocks.status, 1);
+    EXPECT_TRUE(Contains(blocks.err, "loading it does not return within 10 s")) << blocks.err;
+    // timeout(1) answers 124 when its TERM ended the program, 137 when it
+    // had to kill it.
+    RunResult quit =
+        Demo({"--plugin", KIV_BLOCKING_PLUGIN_PATH, "--screenshot", ""}, "timeout -k 30 -s TERM 1");
+    EXPECT_EQ(quit.status, 124) << quit.err;
+}
+
+// A launcher may start the demo with standard descriptors closed: what it
+// prints goes nowhere, and the session, the save and the exit are as ever.
+TEST_F(DemoHost, ClosedStandardDescriptorsLeaveTheSessionWhole) {
+    const std::string out = " >" + tmp + "/out", err = " 2>" + tmp + "/err";
+    const std::string cases[] = {" <&-" + out + err, " >&-" + err, out + " 2>&-", " >&- 2>&-",
+                                 " <&- >&- 2>&-"};
+    for (const std::string& streams : cases) {
+        std::remove(defaults.c_str());
+        RunResult r =
+            Demo({"--defaults", defaults, "--screenshot", ""}, "timeout -k 5 60", streams);
+        EXPECT_EQ(r.status, 0) << streams << ": " << r.err;
+        EXPECT_TRUE(Contains(Slurp(defaults), "vorbenix.ColorDialog.x: ")) << streams;
+    }
+}
+
 TEST_F(DemoHost, LoadingFailuresExitWithStatusOne) {
     {
         std::ofstream f(tmp + "/text.so");
@@ -443,6 +488,16 @@ TEST_F(DemoHost, AnIncludeThatNeverAnswersDoesNotHoldTheDemo) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Contains(r.err, "skipped: the file system did not answer within 3 s")) << r.err;
     EXPECT_TRUE(Contains(r.out, "picked ")) << r.out;
+}
+
+// A plug-in on a file system that never answers is refused once the wait
+// for its open is over, and the demo exits; it does not wait in the kernel.
+TEST_F(DemoHost, APluginThatNeverAnswersIsRefused) {
+    kivtest::HungFileSystem hung(tmp + "/hung");
+    if (!hung.Mounted()) GTEST_SKIP() << "no FUSE mount here: " << hung.WhyNot();
+    RunResult r = Demo({"--plugin", tmp + "/hung/libkivcolorsrvc.so", "--screenshot", ""});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, "its file system did not answer within 10 s")) << r.err;
 }
 
 // A headless run keeps to its private files: nothing in the user's home,
