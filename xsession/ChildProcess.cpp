@@ -52,7 +52,10 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const ChildOption
         if (getppid() != parent) _exit(127);
         for (const auto& e : options.env) setenv(e.first.c_str(), e.second.c_str(), 1);
         Redirect(options.out, STDOUT_FILENO);
-        Redirect(options.err, STDERR_FILENO);
+        if (options.errFd >= 0)
+            dup2(options.errFd, STDERR_FILENO);
+        else
+            Redirect(options.err, STDERR_FILENO);
         if (options.keepFd >= 0) fcntl(options.keepFd, F_SETFD, 0);
         execvp(cargv[0], cargv.data());
         _exit(127);

@@ -23,6 +23,7 @@ struct ChildOptions {
     std::string err = "/dev/null";                         // (empty: the parent's own)
     std::vector<std::pair<std::string, std::string>> env;  // set in the child
     int keepFd = -1;      // a descriptor that survives exec (e.g. for -displayfd)
+    int errFd = -1;       // the child's standard error instead of `err`
     int deathSignal = 9;  // what the child gets when its parent dies (SIGKILL)
 };
 

@@ -31,6 +31,8 @@ class XvfbServer {
     pid_t Pid() const { return server_.Pid(); }
 
   private:
+    std::string WhyNoDisplay(const char* xvfb, int complaints);
+
     ChildProcess server_;
     std::string display_;
 };

@@ -124,7 +124,11 @@ bool RunHeadlessSession(XtAppContext app, Widget top, DemoWindow& window, Plugin
     drive.Settle(300);
     ShowToolTip(drive, top, plugin);
     if (!options.screenshot.empty()) {
-        if (!WriteScreenshot(dpy, options.screenshot, error)) return false;
+        std::vector<std::string> notes;
+        if (!WriteScreenshot(dpy, options.screenshot, error, notes)) return false;
+        for (const std::string& note : notes)
+            std::fprintf(stderr, "kivcolor-demo: wrote %s, but %s\n", options.screenshot.c_str(),
+                         note.c_str());
         std::printf("screenshot %s\n", options.screenshot.c_str());
     }
     if (options.moveDialog) MoveDialog(drive, *plugin.shell, options);

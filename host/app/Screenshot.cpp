@@ -70,7 +70,8 @@ bool Encode(std::string& out, XImage* image, png_byte* row) {
 
 }  // namespace
 
-bool WriteScreenshot(Display* dpy, const std::string& path, std::string& error) {
+bool WriteScreenshot(Display* dpy, const std::string& path, std::string& error,
+                     std::vector<std::string>& notes) {
     Window root = DefaultRootWindow(dpy);
     XWindowAttributes attrs;
     XGetWindowAttributes(dpy, root, &attrs);
@@ -87,7 +88,7 @@ bool WriteScreenshot(Display* dpy, const std::string& path, std::string& error) 
     // Only a regular file (or nothing) is replaced, a link is followed only
     // where this user or root controls it and its directory, and nothing is
     // ever removed but the program's own temporary.
-    if (encoded && UserFile(path).Replace(png, why)) return true;
+    if (encoded && UserFile(path).Replace(png, why, notes)) return true;
     error = "cannot write " + path + ": " + why;
     return false;
 }

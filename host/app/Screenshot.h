@@ -3,12 +3,16 @@
 #define KIV_HOST_SCREENSHOT_H
 
 #include <string>
+#include <vector>
 
 #include <X11/Xlib.h>
 
 namespace kivhost {
 
-bool WriteScreenshot(Display* dpy, const std::string& path, std::string& error);
+// What of the file's mode and attributes the file system did not take is
+// in `notes`; the screenshot is written all the same.
+bool WriteScreenshot(Display* dpy, const std::string& path, std::string& error,
+                     std::vector<std::string>& notes);
 
 }  // namespace kivhost
 

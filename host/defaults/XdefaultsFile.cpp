@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -158,8 +159,9 @@ void XdefaultsFile::Warn(const std::string& what) const {
 }
 
 void XdefaultsFile::WarnAboutFile(const std::string& what, const std::string& path,
-                                  const std::string& why) {
-    if (told_.insert(path + '\0' + why).second) Warn(what + " " + path + ": " + why);
+                                  const std::string& why, const char* separator) {
+    if (told_.insert(what + '\0' + path + '\0' + why).second)
+        Warn(what + " " + path + separator + why);
 }
 
 WidgetGeometry XdefaultsFile::ReadDimension(const std::string& app, const std::string& key) {
@@ -223,7 +225,11 @@ bool XdefaultsFile::WriteDimension(const std::string& app, const std::string& ke
         return false;
     };
     std::string why;
-    return file_.Update(rules, edit, why) || fail(why);
+    std::vector<std::string> notes;
+    if (!file_.Update(rules, edit, why, notes)) return fail(why);
+    for (const std::string& note : notes)
+        WarnAboutFile("saved the dialog geometry in", path, "but " + note, ", ");
+    return true;
 }
 
 bool XdefaultsFile::Remove() {

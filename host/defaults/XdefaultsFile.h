@@ -57,9 +57,11 @@ class XdefaultsFile {
 
   private:
     void Warn(const std::string& what) const;
-    // One warning per failure: a file that could not be read is not
-    // reported again, for the same reason, when the save meets it.
-    void WarnAboutFile(const std::string& what, const std::string& path, const std::string& why);
+    // One warning per verb, file and reason: a save that fails for the
+    // reason the read failed is still told, a second save that fails so is
+    // not.
+    void WarnAboutFile(const std::string& what, const std::string& path, const std::string& why,
+                       const char* separator = ": ");
 
     UserFile file_;
     WarningSink sink_;

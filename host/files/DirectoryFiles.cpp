@@ -64,15 +64,18 @@ int CreateTemporary(int dir, const std::string& name, std::string& temporary) {
 // Copies the extended attributes of the file open on `from` (a POSIX ACL
 // among them, "system.posix_acl_access") onto `to`. Those of the kernel's
 // own and the security modules' namespaces may be refused to this process
-// and are left to the system; any other that cannot be copied fails the
-// save, which leaves the file as it was. True when all that must be copied
-// was.
-bool CopyExtendedAttributes(int from, int to, int& error) {
+// and are left to the system; any other that cannot be copied (a file
+// system that lets them be read but not written) is a note, and the save
+// goes on: the text is what matters.
+void CopyExtendedAttributes(int from, int to, std::vector<std::string>& notes) {
     std::vector<char> names(1024);
     ssize_t length;
     while ((length = flistxattr(from, names.data(), names.size())) < 0 && errno == ERANGE)
         names.resize(names.size() * 4);
-    if (length < 0) return errno == ENOTSUP || (error = errno, false);
+    if (length < 0) {
+        if (errno != ENOTSUP) notes.push_back("flistxattr: " + Reason(errno));
+        return;
+    }
     std::vector<char> value(256);
     for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(&names[at])) + 1) {
         const char* name = &names[at];
@@ -81,13 +84,13 @@ bool CopyExtendedAttributes(int from, int to, int& error) {
             value.resize(value.size() * 4);
         const bool optional =
             std::strncmp(name, "security.", 9) == 0 || std::strncmp(name, "trusted.", 8) == 0;
-        if (size < 0 || fsetxattr(to, name, value.data(), static_cast<std::size_t>(size), 0) != 0) {
-            if (optional) continue;
-            error = errno;
-            return false;
+        if (size < 0) {
+            if (!optional) notes.push_back(std::string("fgetxattr ") + name + ": " + Reason(errno));
+            continue;
         }
+        if (fsetxattr(to, name, value.data(), static_cast<std::size_t>(size), 0) != 0 && !optional)
+            notes.push_back(std::string("fsetxattr ") + name + ": " + Reason(errno));
     }
-    return true;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -356,7 +359,8 @@ bool MayFollowLink(int dir, const std::string& name, std::string& why) {
 }
 
 bool ReplaceInDirectory(int dir, const std::string& name, const std::string& content,
-                        const struct stat* read, bool& changed, std::string& why) {
+                        const struct stat* read, bool& changed, std::string& why,
+                        std::vector<std::string>& notes) {
     changed = false;
     std::string temporary;
     Fd file(CreateTemporary(dir, name, temporary));
@@ -366,7 +370,9 @@ bool ReplaceInDirectory(int dir, const std::string& name, const std::string& con
     }
     auto fail = [&](int error) {
         why = Reason(error);
-        unlinkat(dir, temporary.c_str(), 0);
+        // An append-only directory takes new files but lets none go.
+        if (unlinkat(dir, temporary.c_str(), 0) != 0)
+            why += "; its temporary " + temporary + " could not be removed (" + Reason(errno) + ")";
         return false;
     };
     mode_t mode;
@@ -386,22 +392,28 @@ bool ReplaceInDirectory(int dir, const std::string& name, const std::string& con
             group = directory.st_gid;
         }
     }
+    // The data first: only a refused write or rename fails the save. The
+    // owner, mode, attributes and ACL follow; one that the file system
+    // cannot take (FAT behind FUSE refuses fchmod and fchown) is a note.
+    if (!WriteAll(file.fd, content)) return fail(errno);
     // Root saving in a user's directory leaves the file the user's.
     if (geteuid() == 0 && owner != static_cast<uid_t>(-1) && fchown(file.fd, owner, group) != 0)
-        return fail(errno);
-    if (fchmod(file.fd, mode) != 0) return fail(errno);
+        notes.push_back("fchown: " + Reason(errno) + "; the new file stays root's");
+    if (fchmod(file.fd, mode) != 0) {
+        char octal[8];
+        std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode));
+        notes.push_back("fchmod: " + Reason(errno) + "; the new file has mode 0600, not " + octal);
+    }
     // The file's extended attributes and ACL come along; the ACL after the
     // mode, since a mode change rewrites its mask.
     if (read != nullptr) {
         const Fd original(
             openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat opened;
-        int error = 0;
-        if (original.fd >= 0 && fstat(original.fd, &opened) == 0 && SameFile(opened, *read) &&
-            !CopyExtendedAttributes(original.fd, file.fd, error))
-            return fail(error);
+        if (original.fd >= 0 && fstat(original.fd, &opened) == 0 && SameFile(opened, *read))
+            CopyExtendedAttributes(original.fd, file.fd, notes);
     }
-    if (!WriteAll(file.fd, content) || fsync(file.fd) != 0) return fail(errno);
+    if (fsync(file.fd) != 0) return fail(errno);
     struct stat written;
     if (fstat(file.fd, &written) != 0) return fail(errno);
     const int closed = close(file.fd);
@@ -450,14 +462,15 @@ bool ReplaceInDirectory(int dir, const std::string& name, const std::string& con
     return true;
 }
 
-void RemoveStaleTemporaries(int dir, const std::string& name) {
+bool RemoveStaleTemporaries(int dir, const std::string& name, std::string& why) {
     const int listing = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return;
+    if (listing < 0) return true;
     DIR* entries = fdopendir(listing);
     if (entries == nullptr) {
         close(listing);
-        return;
+        return true;
     }
+    bool removed = true;
     const std::string prefix = TemporaryPrefix(name);
     const uid_t self = geteuid();
     while (const dirent* entry = readdir(entries)) {
@@ -467,10 +480,14 @@ void RemoveStaleTemporaries(int dir, const std::string& name) {
             continue;
         struct stat info;
         if (fstatat(dir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            info.st_uid == self)
-            unlinkat(dir, entry->d_name, 0);
+            info.st_uid == self && unlinkat(dir, entry->d_name, 0) != 0 && removed) {
+            why = "a temporary file an earlier save left, " + entryName + ", cannot be removed (" +
+                  Reason(errno) + "); nothing is saved here until it is";
+            removed = false;
+        }
     }
     closedir(entries);
+    return removed;
 }
 
 }  // namespace kivhost

@@ -67,14 +67,19 @@ bool MayFollowLink(int dir, const std::string& name, std::string& why);
 // it over `name`, unless the file there is no longer `read` (device, inode,
 // size, modification time; `read` null: no file was there). The new file
 // gets `read`'s mode and owner, or for a new file the umask's mode and the
-// directory's owner. `changed` says the rename was not done because the
-// file changed; false with `why` on failure. The file is then as it was.
+// directory's owner; an owner, mode, attribute or ACL the file system does
+// not take is a line in `notes` (the call and the reason), not a failure.
+// `changed` says the rename was not done because the file changed; false
+// with `why` on failure. The file is then as it was.
 bool ReplaceInDirectory(int dir, const std::string& name, const std::string& content,
-                        const struct stat* read, bool& changed, std::string& why);
+                        const struct stat* read, bool& changed, std::string& why,
+                        std::vector<std::string>& notes);
 
 // Removes this user's temporary files in `dir` left by a save that was
-// killed. Only under the directory's lock: no other save is running.
-void RemoveStaleTemporaries(int dir, const std::string& name);
+// killed. Only under the directory's lock: no other save is running. False
+// with `why` when one cannot be removed (an append-only directory): a save
+// there would leave one more.
+bool RemoveStaleTemporaries(int dir, const std::string& name, std::string& why);
 
 }  // namespace kivhost
 

@@ -36,7 +36,7 @@ bool Lockable(int dir) {
 // The read, the edit and the replacement, again while the file changes
 // between them.
 bool EditLocked(int dir, const std::string& name, const UserFile::UpdateRules& rules,
-                const UserFile::Edit& edit, std::string& why) {
+                const UserFile::Edit& edit, std::string& why, std::vector<std::string>& notes) {
     for (int attempt = 0; attempt < rules.attempts; ++attempt) {
         std::string content;
         struct stat info;
@@ -59,8 +59,12 @@ bool EditLocked(int dir, const std::string& name, const UserFile::UpdateRules& r
         if (!edit(content, edited, why)) return false;
         if (exists && edited == content) return true;
         bool changed = false;
-        if (ReplaceInDirectory(dir, name, edited, exists ? &info : nullptr, changed, why))
+        std::vector<std::string> attempt_notes;
+        if (ReplaceInDirectory(dir, name, edited, exists ? &info : nullptr, changed, why,
+                               attempt_notes)) {
+            notes = std::move(attempt_notes);
             return true;
+        }
         if (!changed) return false;
     }
     why = "it kept changing while it was saved";
@@ -74,7 +78,8 @@ PatientReadResult UserFile::Read(off_t limit, int waitMs, std::string& content,
     return ReadPatiently(path_, limit, waitMs, content, why);
 }
 
-bool UserFile::Update(const UpdateRules& rules, const Edit& edit, std::string& why) const {
+bool UserFile::Update(const UpdateRules& rules, const Edit& edit, std::string& why,
+                      std::vector<std::string>& notes) const {
     Fd dir;
     std::string name;
     if (!LocateFile(path_, rules.createDirectories, dir, name, why)) return false;
@@ -88,12 +93,13 @@ bool UserFile::Update(const UpdateRules& rules, const Edit& edit, std::string& w
                       : Reason(errno);
             return false;
         }
-        RemoveStaleTemporaries(dir.fd, name);
+        if (!RemoveStaleTemporaries(dir.fd, name, why)) return false;
     }
-    return EditLocked(dir.fd, name, rules, edit, why);
+    return EditLocked(dir.fd, name, rules, edit, why, notes);
 }
 
-bool UserFile::Replace(const std::string& content, std::string& why) const {
+bool UserFile::Replace(const std::string& content, std::string& why,
+                       std::vector<std::string>& notes) const {
     Fd dir;
     std::string name;
     if (!LocateFile(path_, false, dir, name, why)) return false;
@@ -108,7 +114,7 @@ bool UserFile::Replace(const std::string& content, std::string& why) const {
         return false;
     }
     bool changed = false;
-    if (ReplaceInDirectory(dir.fd, name, content, exists ? &there : nullptr, changed, why))
+    if (ReplaceInDirectory(dir.fd, name, content, exists ? &there : nullptr, changed, why, notes))
         return true;
     if (changed) why = "it changed while it was written";
     return false;

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -45,12 +46,16 @@ class UserFile {
     // temporary renamed over it, again while the file changed between the
     // read and the replacement. Temporaries a killed update left are
     // removed first. An edit that changes nothing writes nothing. False
-    // with `why` on failure; the file is then exactly as it was.
-    bool Update(const UpdateRules& rules, const Edit& edit, std::string& why) const;
+    // with `why` on failure; the file is then exactly as it was. What of the
+    // file's owner, mode and attributes the file system did not take is in
+    // `notes` (ReplaceInDirectory).
+    bool Update(const UpdateRules& rules, const Edit& edit, std::string& why,
+                std::vector<std::string>& notes) const;
 
     // Replaces the regular file there (or nothing) by `content`, through a
-    // temporary renamed over it, unlocked and unread.
-    bool Replace(const std::string& content, std::string& why) const;
+    // temporary renamed over it, unlocked and unread; `notes` as for Update.
+    bool Replace(const std::string& content, std::string& why,
+                 std::vector<std::string>& notes) const;
 
     // Removes the file when the name itself is a regular file (a link is
     // left, and what it names); a missing file is no failure.

@@ -310,6 +310,22 @@ TEST_F(DemoHost, APluginThatExitsOrNeverReturnsIsRefused) {
     EXPECT_EQ(quit.status, 124) << quit.err;
 }
 
+// A private server that does not start is named with its cause as far as
+// the demo can tell: no such program, or a limit the server inherited.
+TEST_F(DemoHost, AServerThatDoesNotStartIsNamedWithItsCause) {
+    RunResult missing = Demo({}, "KIV_XVFB=" + tmp + "/no/Xvfb");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(Contains(missing.err, "cannot start Xvfb: cannot run " + tmp +
+                                          "/no/Xvfb (is the xvfb package installed?)"))
+        << missing.err;
+    RunResult limited = Demo({}, "sh -c 'ulimit -n 8 && exec \"$0\" \"$@\"'");
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_TRUE(Contains(limited.err,
+                         "(the open-file limit, ulimit -n, is 8: too low for an X "
+                         "server)"))
+        << limited.err;
+}
+
 // A launcher may start the demo with standard descriptors closed: what it
 // prints goes nowhere, and the session, the save and the exit are as ever.
 TEST_F(DemoHost, ClosedStandardDescriptorsLeaveTheSessionWhole) {

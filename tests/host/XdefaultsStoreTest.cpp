@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -183,7 +184,13 @@ TEST_F(XdefaultsStore, AFifoOrAHugeFileIsRefusedWithAWarning) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(defaults->ReadDimension("vorbenix", "ColorDialog").hasX);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
-    // The save meets the same failure: it is not reported twice.
+    // The save meets the same failure: the user is told the geometry was not
+    // saved, once; a second save failing so is not told again.
+    const std::string saveWarning = Save(Geometry(1, 2, 3, 4), false);
+    EXPECT_NE(saveWarning.find("cannot save the dialog geometry in " + file +
+                               ": not a regular file"),
+              std::string::npos)
+        << saveWarning;
     EXPECT_EQ(Save(Geometry(1, 2, 3, 4), false), "");
     struct stat info;
     ASSERT_EQ(lstat(file.c_str(), &info), 0);
@@ -339,6 +346,23 @@ TEST_F(XdefaultsStore, ALongNameIsSavedThroughAShortTemporaryName) {
     Use(file);
     EXPECT_EQ(Save(Geometry(1, 2, 3, 4)), "");
     EXPECT_NE(Slurp(file).find("vorbenix.ColorDialog.x: 1\n"), std::string::npos);
+}
+
+// A path longer than PATH_MAX is walked the same way by the save and by the
+// next start's read: what was saved is restored.
+TEST_F(XdefaultsStore, APathLongerThanPathMaxIsSavedAndReadBack) {
+    std::string path = tmp;
+    while (path.size() <= PATH_MAX) path += "/" + std::string(200, 'd');
+    path += "/Xdefaults";
+    Use(path);
+    EXPECT_EQ(Save(Geometry(12, 34, 56, 78)), "");
+    Use(path);
+    testing::internal::CaptureStderr();
+    const WidgetGeometry read = defaults->ReadDimension("vorbenix", "ColorDialog");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(read.hasX && read.hasHeight);
+    EXPECT_EQ(read.x, 12);
+    EXPECT_EQ(read.height, 78);
 }
 
 // A session's private file goes with the session; a link there is no file
