@@ -187,9 +187,9 @@ TEST_F(XdefaultsStore, AFifoOrAHugeFileIsRefusedWithAWarning) {
     // The save meets the same failure: the user is told the geometry was not
     // saved, once; a second save failing so is not told again.
     const std::string saveWarning = Save(Geometry(1, 2, 3, 4), false);
-    EXPECT_NE(saveWarning.find("cannot save the dialog geometry in " + file +
-                               ": not a regular file"),
-              std::string::npos)
+    EXPECT_NE(
+        saveWarning.find("cannot save the dialog geometry in " + file + ": not a regular file"),
+        std::string::npos)
         << saveWarning;
     EXPECT_EQ(Save(Geometry(1, 2, 3, 4), false), "");
     struct stat info;
