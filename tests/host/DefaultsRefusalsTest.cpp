@@ -9,6 +9,8 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -140,6 +142,33 @@ TEST_F(DefaultsRefusals, AnAppendOnlyDirectoryGetsOneTemporaryAtMost) {
         << second;
     g_appendOnly = false;
     EXPECT_EQ(Temporaries(scratch.Path()), 1);
+    EXPECT_EQ(Slurp(file), "*mine: kept\n");
+}
+
+// The same in a directory the kernel holds append-only (chattr +a), where
+// the scratch directory's file system allows it.
+bool SetAppendOnly(const std::string& dir, bool on) {
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) close(fd);
+    return done;
+}
+
+TEST_F(DefaultsRefusals, ARealAppendOnlyDirectoryGetsOneTemporaryAtMost) {
+    std::ofstream(file) << "*mine: kept\n";
+    if (!SetAppendOnly(scratch.Path(), true))
+        GTEST_SKIP() << "no append-only directories here: " << std::strerror(errno);
+    const std::string first = Save(1, false);
+    const std::string second = Save(2, false);
+    const int left = Temporaries(scratch.Path());
+    ASSERT_TRUE(SetAppendOnly(scratch.Path(), false));
+    EXPECT_NE(first.find("could not be removed (Operation not permitted)"), std::string::npos)
+        << first;
+    EXPECT_NE(second.find("nothing is saved here"), std::string::npos) << second;
+    EXPECT_EQ(left, 1);
     EXPECT_EQ(Slurp(file), "*mine: kept\n");
 }
 
