@@ -105,6 +105,18 @@ void create_wColorDlg_Shell(Widget parent) {
     ColorDlg_WatchDialog();
 }
 
+// The swatches drawn again once a confirmation mended their pixmaps; the
+// dialog built since, or none, is what is on screen.
+static void RepaintSwatches() {
+    const NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
+    if (state.buttons == nullptr) return;
+    for (int j = 0; j < state.buttonCount; ++j) {
+        Widget w = state.buttons[j].GetWnd();
+        if (w != nullptr && XtIsRealized(w))
+            XClearArea(XtDisplay(w), XtWindow(w), 0, 0, 0, 0, True);
+    }
+}
+
 //----- swatches: button j shows palette entry j at row j / 8, column j % 8
 int ColorDlg_Initialize() {
     NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
@@ -121,8 +133,15 @@ int ColorDlg_Initialize() {
     NColorDlg::BatchedColor colors[NColorDlg::CColorDlgXmState::kPaletteSize];
     NColorDlg::PreparedColors prepared;
     NColorDlg::SwatchSource source;
-    const bool batched =
-        !target.ComputesPixels() && NColorDlg::KeptSwatch(target, g_colorDlgPalette[0]) == None;
+    NColorDlg::ComposedSwatch composed[NColorDlg::CColorDlgXmState::kPaletteSize];
+    int composedCount = 0;
+    const bool kept = NColorDlg::KeptSwatch(target, g_colorDlgPalette[0]) != None;
+    const bool composes = !kept && target.ComposesAndConfirms();
+    const bool batched = !kept && !target.ComputesPixels() && !composes;
+    if (composes) {
+        source.composed = composed;
+        source.composedCount = &composedCount;
+    }
     if (batched) {
         for (int j = 0; j < state.buttonCount; ++j) {
             colors[j].red = NColorDlg::XChannel(g_colorDlgPalette[j].red);
@@ -150,6 +169,9 @@ int ColorDlg_Initialize() {
                                               g_colorDlgPalette[j], &source);
     }
     if (batched) NColorDlg::ReleasePreparedColors(target.display, prepared);
+    if (composes)
+        NColorDlg::ConfirmComposedPixels(target.display, target.colormap, composed, composedCount,
+                                         RepaintSwatches);
     // Set apart from the creation, whose argument lists stay as they are.
     ColorDlg_SetToolTips();
     ColorDlg_SetKeys();

@@ -17,6 +17,7 @@
 #include <kivcolorsrvc/internal/XmColorBtn.h>
 
 #include "colordlg/ColorDlgModule.h"
+#include "colordlg/PixelConfirmation.h"
 #include "colordlg/SwatchEntries.h"
 #include "colordlg/SwatchPixmaps.h"
 #include "common/Follow.h"
@@ -202,9 +203,11 @@ void ColorDlg_EndDialog(End end, Display* display) {
             if (onThisDisplay) FreeSwatchesOfOwnColormaps();
             break;
         case End::kDisplayClosing:
+            CancelConfirmation(display);
             FreeKeptSwatches(display);
             break;
         case End::kUnload:
+            CancelConfirmation(nullptr);
             FreeKeptSwatches(nullptr);
             break;
     }

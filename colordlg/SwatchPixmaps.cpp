@@ -10,6 +10,7 @@
 
 #include "colordlg/ColorDlgModule.h"
 #include "colordlg/RefusedPixmaps.h"
+#include "colordlg/TrueColorPixels.h"
 #include "common/ErrorTrap.h"
 #include "common/Follow.h"
 
@@ -142,6 +143,10 @@ int EightBitShift(unsigned long mask) {
 bool SwatchTarget::ComputesPixels() const {
     return visual->c_class == TrueColor && depth == 24 && EightBitShift(visual->red_mask) >= 0 &&
            EightBitShift(visual->green_mask) >= 0 && EightBitShift(visual->blue_mask) >= 0;
+}
+
+bool SwatchTarget::ComposesAndConfirms() const {
+    return !ComputesPixels() && ComposableTrueColor(visual, depth) && ComposesOn(display);
 }
 
 // Read from the widget records: the first show asks this of 32 buttons, and

@@ -17,6 +17,7 @@
 #include <kivcolorsrvc/ColorTypes.h>
 
 #include "colordlg/ColorBatch.h"
+#include "colordlg/PixelConfirmation.h"
 
 namespace NColorDlg {
 
@@ -46,6 +47,11 @@ struct SwatchTarget {
     // AllocColor answers the pixel the masks give for the color's high
     // bytes, so no request is needed to learn it.
     bool ComputesPixels() const;
+    // Another TrueColor visual whose channels make up the depth (15- and
+    // 16-bit TrueColor), on a display whose server has not been found to
+    // compose otherwise: the dialog composes its swatch pixels and confirms
+    // them without a wait.
+    bool ComposesAndConfirms() const;
 };
 
 // The shift of a channel mask of exactly 8 contiguous bits, or -1.
@@ -61,6 +67,10 @@ SwatchTarget SwatchTargetOf(Widget button);
 // none: each makes its own pixmap and keeps it to itself.
 struct SwatchSource {
     const PreparedColors* prepared = nullptr;  // null: libXpm allocates
+    // Where pixels may be composed and confirmed (PixelConfirmation.h): the
+    // swatches made so, for the build to confirm. Null: none is.
+    ComposedSwatch* composed = nullptr;
+    int* composedCount = nullptr;
 };
 
 // A kept pixmap of `rgb` for `target`, or None.

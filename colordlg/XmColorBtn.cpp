@@ -18,6 +18,7 @@
 #include "colordlg/RefusedPixmaps.h"
 #include "colordlg/SwatchEntries.h"
 #include "colordlg/SwatchPixmaps.h"
+#include "colordlg/TrueColorPixels.h"
 #include "colordlg/XmColorBtnMaker.h"
 #include "common/Digits.h"
 #include "common/ErrorTexts.h"
@@ -81,10 +82,7 @@ int ComposeTrueColorPixel(Display* display, Colormap colormap, char* colorName, 
                           void* closure) {
     if (colorName != nullptr && !XParseColor(display, colormap, colorName, color)) return -1;
     const Visual* v = static_cast<const Visual*>(closure);
-    using NColorDlg::EightBitShift;
-    color->pixel = (static_cast<unsigned long>(color->red >> 8) << EightBitShift(v->red_mask)) |
-                   (static_cast<unsigned long>(color->green >> 8) << EightBitShift(v->green_mask)) |
-                   (static_cast<unsigned long>(color->blue >> 8) << EightBitShift(v->blue_mask));
+    color->pixel = NColorDlg::ComposePixel(v, color->red, color->green, color->blue);
     return 1;
 }
 
@@ -104,9 +102,10 @@ int FreeNothing(Display* /*display*/, Colormap /*colormap*/, Pixel* /*pixels*/, 
 // cannot give the color exactly (a full 8-bit colormap), the closest cell it
 // has is taken, so that every swatch keeps its pixmap and size.
 int CreateSwatchPixmap(const SwatchTarget& target, const NColorDlg::PreparedColors* prepared,
-                       char** xpm, Pixmap* swatch, bool& hasCell, unsigned long& cell) {
+                       bool composes, char** xpm, Pixmap* swatch, bool& hasCell,
+                       unsigned long& cell) {
     const Window root = RootWindowOfScreen(target.screen);
-    if (target.ComputesPixels()) {
+    if (target.ComputesPixels() || composes) {
         XpmAttributes attributes{};
         attributes.valuemask =
             XpmVisual | XpmColormap | XpmDepth | XpmAllocColor | XpmFreeColors | XpmColorClosure;
@@ -169,9 +168,10 @@ Pixmap SwatchFor(const SwatchTarget& target, const NColorTypes::sRGBCOLOR& rgb, 
     if (swatch != None) return swatch;
     bool hasCell = false;
     unsigned long cell = 0;
+    const bool composes = keeping && source->composed != nullptr && target.ComposesAndConfirms();
     const unsigned long first = NextRequest(target.display);
-    const int status = CreateSwatchPixmap(target, keeping ? source->prepared : nullptr, xpm,
-                                          &swatch, hasCell, cell);
+    const int status = CreateSwatchPixmap(target, keeping ? source->prepared : nullptr, composes,
+                                          xpm, &swatch, hasCell, cell);
     // The dialog's swatches are made without a wait: a pixmap the server
     // refuses is learnt of, and its errors kept from the host, afterwards.
     if (keeping && swatch != None)
@@ -184,6 +184,13 @@ Pixmap SwatchFor(const SwatchTarget& target, const NColorTypes::sRGBCOLOR& rgb, 
         _XmCachePixmap(swatch, target.screen, const_cast<char*>(""), 1, 0, target.depth,
                        CXmColorBtn::kSwatchSize, CXmColorBtn::kSwatchSize);
     if (keeping) NColorDlg::KeepSwatch(target, rgb, swatch, hasCell, cell);
+    if (composes && *source->composedCount < NColorDlg::CColorDlgXmState::kPaletteSize) {
+        const unsigned short red = NColorDlg::XChannel(rgb.red);
+        const unsigned short green = NColorDlg::XChannel(rgb.green);
+        const unsigned short blue = NColorDlg::XChannel(rgb.blue);
+        source->composed[(*source->composedCount)++] = {
+            swatch, red, green, blue, NColorDlg::ComposePixel(target.visual, red, green, blue)};
+    }
     return swatch;
 }
 

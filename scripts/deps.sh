@@ -15,7 +15,7 @@ if [ "${1:-demo}" = test ]; then
         pkg-config libbenchmark-dev libxdamage-dev libxres-dev acl build-essential dpkg-dev \
         fakeroot lintian abigail-tools \
         openbox twm mwm fvwm fluxbox wmaker marco mate-settings-daemon-common i3-wm \
-        git man-db stress-ng $build_deps"
+        git man-db stress-ng xserver-xephyr tigervnc-standalone-server $build_deps"
 fi
 missing=""
 for p in $packages; do

@@ -92,12 +92,16 @@ echo
 check "loading and InitKivPlugin send no X request ($load)" "$([ "$load" -eq 0 ] && echo ok)"
 check "a click's path sends no X request ($click)" "$([ "$click" -eq 0 ] && echo ok)"
 check "no round trip on 24-bit TrueColor ($rt_library)" "$([ "$rt_library" -eq 0 ] && echo ok)"
-# Where the server gives the pixels, all 32 are asked for with one wait.
-for screen in 800x600x8 800x600x16; do
+# On 15- and 16-bit TrueColor the pixels are composed and confirmed without
+# a wait; where the server chooses the cells (8-bit PseudoColor) all 32 are
+# asked for with one wait.
+for screen in 800x600x15:0 800x600x16:0 800x600x8:1; do
     stop_xvfb
-    start_xvfb "$screen"
+    start_xvfb "${screen%:*}"
+    want=${screen##*:}
+    depth=${screen%:*}
     rt=$(LD_PRELOAD="$counter" "$bench" library "$plugin" | sed -n 's/.*roundtrips=\([0-9]*\).*/\1/p')
-    check "one round trip on ${screen##*x}-bit ($rt)" "$([ "${rt:-99}" -le 1 ] && echo ok)"
+    check "$want round trip(s) on ${depth##*x}-bit ($rt)" "$([ "${rt:-99}" -le "$want" ] && echo ok)"
 done
 check "at most the XPM copy's requests ($req_library <= $req_xpm)" \
     "$([ "$req_library" -le "$req_xpm" ] && echo ok)"

@@ -198,6 +198,20 @@ void DemoDriver::Click() {
     XSync(dpy_, False);
 }
 
+testing::AssertionResult DemoDriver::KeyInto(Window client, KeySym sym, KeySym modifier) {
+    testing::AssertionResult drawn =
+        WaitFor("text drawn in the window", [&] { return HasText(client); });
+    if (!drawn) return drawn;
+    XGrabServer(dpy_);
+    if (!FocusIsIn(client)) XSetInputFocus(dpy_, client, RevertToParent, CurrentTime);
+    const bool given = FocusIsIn(client);
+    if (given) Key(sym, modifier);
+    XUngrabServer(dpy_);
+    XSync(dpy_, False);
+    if (given) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the keyboard focus could not be given to the window";
+}
+
 void DemoDriver::Key(KeySym sym, KeySym modifier) {
     if (modifier != NoSymbol)
         XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, modifier), True, CurrentTime);

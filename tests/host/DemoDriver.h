@@ -148,6 +148,13 @@ class DemoDriver {
 
     void Key(KeySym sym, KeySym modifier = NoSymbol);
 
+    // The key pressed into `client` once it has drawn its text, the keyboard
+    // focus given back to it first where another window took it: the look,
+    // the focus and the key under one server grab, so that no client moves
+    // the focus between them (the key's destination is settled when the
+    // server makes the event).
+    testing::AssertionResult KeyInto(Window client, KeySym sym, KeySym modifier = NoSymbol);
+
   private:
     Window Find(Window w, const char* title);
 

@@ -5,6 +5,7 @@
 
 #include <X11/keysym.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/host/DemoDriver.h"
@@ -57,7 +58,12 @@ TEST(MinimalHostC, NextColorWaitsForTheFirstShowThenFollowsThePalette) {
     std::string error;
     ASSERT_TRUE(session.Start("1024x600x24", error)) << error;
     kivtest::DemoDriver& host = *session.demo;
-    ASSERT_TRUE(host.StartProgram({KIV_C_EXAMPLE_PATH}));
+    // No tool tips: one posted over a swatch under the pointer while the
+    // dialog is still centred over the main window would hold Xt's grab
+    // when the keys come; this test is about the keys.
+    const char* tips =
+        std::getenv("KIV_TEST_TIPS") != nullptr ? "*toolTipEnable: True" : "*toolTipEnable: False";
+    ASSERT_TRUE(host.StartProgram({KIV_C_EXAMPLE_PATH, "-xrm", tips}));
     Window main = None, dialog = None;
     ASSERT_TRUE(host.AwaitClient("minimal-host-c", main)) << host.Err();
     host.PointerAt(main, 100, 80);
@@ -89,12 +95,12 @@ TEST(MinimalHostC, NextColorWaitsForTheFirstShowThenFollowsThePalette) {
     };
     // With no window manager, Motif may give the dialog, whose shell takes
     // the focus explicitly, the keyboard focus some time after it is
-    // mapped; a user then clicks the main window to type there again.
-    ASSERT_TRUE(host.AwaitFocusGiven(main));
-    host.Key(XK_n, XK_Control_L);
+    // mapped; a user then clicks the main window to type there again. The
+    // look at the focus and the key are one step (KeyInto), so that the
+    // focus cannot move between them.
+    ASSERT_TRUE(host.KeyInto(main, XK_n, XK_Control_L));
     ASSERT_TRUE(host.WaitFor("a colour", [&] { return nextCount() == 1; })) << host.Out();
-    ASSERT_TRUE(host.AwaitFocusGiven(main));
-    host.Key(XK_n, XK_Control_L);
+    ASSERT_TRUE(host.KeyInto(main, XK_n, XK_Control_L));
     ASSERT_TRUE(host.WaitFor("another", [&] { return nextCount() == 2; })) << host.Out();
     const std::string out = host.Out();
     const auto first = out.find("next "), second = out.find("next ", first + 1);
@@ -102,8 +108,7 @@ TEST(MinimalHostC, NextColorWaitsForTheFirstShowThenFollowsThePalette) {
               out.substr(second, out.find('\n', second) - second))
         << "the cycle moves on: " << out;
 
-    ASSERT_TRUE(host.AwaitFocusGiven(main));
-    host.Key(XK_q, XK_Control_L);
+    ASSERT_TRUE(host.KeyInto(main, XK_q, XK_Control_L));
     int status = -1;
     ASSERT_TRUE(host.AwaitExit(status)) << host.Err();
     EXPECT_EQ(status, 0);
