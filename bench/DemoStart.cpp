@@ -3,9 +3,12 @@
 // the dialog's top-left (white) swatch is on the screen; then SIGTERM. The
 // demo talks to DEMO_DISPLAY (a delaying proxy, say); this program watches
 // SERVER_DISPLAY, the server itself, so its own checks cost no delay.
-// With "start" it stops after the main window. KIV_DEMO_PRELOAD is the
-// demo's LD_PRELOAD (the reply tracer). Prints key=value pairs.
-// usage: demo_start_bench start|dialog DEMO SERVER_DISPLAY DEMO_DISPLAY DEFAULTS
+// With "start" it stops after the main window; with "show" it marks the
+// moment before Ctrl+P for the reply tracer (SIGUSR2) and ends the demo by
+// SIGUSR1 once the dialog is painted (the tracer's report, and no save at a
+// quit). KIV_DEMO_PRELOAD is the demo's LD_PRELOAD (the reply
+// tracer). Prints key=value pairs.
+// usage: demo_start_bench start|dialog|show DEMO SERVER_DISPLAY DEMO_DISPLAY DEFAULTS
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -46,11 +49,13 @@ bool Poll(Done done, double boundMs = 60000) {
 int main(int argc, char** argv) {
     if (argc != 6) {
         std::fputs(
-            "usage: demo_start_bench start|dialog DEMO SERVER_DISPLAY DEMO_DISPLAY DEFAULTS\n",
+            "usage: demo_start_bench start|dialog|show DEMO SERVER_DISPLAY DEMO_DISPLAY "
+            "DEFAULTS\n",
             stderr);
         return 2;
     }
-    const bool dialog = std::strcmp(argv[1], "dialog") == 0;
+    const bool show = std::strcmp(argv[1], "show") == 0;
+    const bool dialog = show || std::strcmp(argv[1], "dialog") == 0;
     Display* dpy = XOpenDisplay(argv[3]);
     if (dpy == nullptr) return 1;
     const Window root = DefaultRootWindow(dpy);
@@ -75,6 +80,14 @@ int main(int argc, char** argv) {
     double t2 = t1, t3 = t1;
     bool painted = false;
     if (shown && dialog) {
+        // "show": the demo settles after drawing (its idle work done), and
+        // the reply tracer marks the moment, so that its table tells the
+        // waits from Ctrl+P on from those before.
+        if (show) {
+            const timespec settle = {0, 300 * 1000 * 1000};
+            nanosleep(&settle, nullptr);
+            kill(demo, SIGUSR2);
+        }
         // No window manager: the keys go where the pointer is.
         int x = 0, y = 0;
         Window child;
@@ -94,7 +107,7 @@ int main(int argc, char** argv) {
         });
         t3 = NowMs();
     }
-    kill(demo, SIGTERM);
+    kill(demo, show ? SIGUSR1 : SIGTERM);
     int status = 0;
     waitpid(demo, &status, 0);
     std::printf("main_ms=%.0f", t1 - t0);

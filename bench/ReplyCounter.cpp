@@ -6,10 +6,12 @@
 // stack, to the toolkit when the code that called Xlib is Motif's, Xt's or
 // libXpm's, and to the program otherwise; with the Xlib function and the
 // caller. That table goes to $KIV_TRACE_OUT at exit, one "count owner
-// function <- caller" line each.
+// function <- caller" line each, or at SIGUSR1, which then ends the
+// process.
 #include <dlfcn.h>
 #include <execinfo.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,16 +47,40 @@ bool IsXlib(const std::string& module) {
            StartsWith(module, "libXfixes");
 }
 
+void WriteReport() {
+    if (g_counts == nullptr) return;
+    FILE* out = std::fopen(g_traceOut, "w");
+    if (out == nullptr) return;
+    for (const auto& entry : *g_counts)
+        std::fprintf(out, "%lu %s\n", entry.second, entry.first.c_str());
+    std::fclose(out);
+}
+
 struct Report {
-    ~Report() {
-        if (g_counts == nullptr) return;
-        FILE* out = std::fopen(g_traceOut, "w");
-        if (out == nullptr) return;
-        for (const auto& entry : *g_counts)
-            std::fprintf(out, "%lu %s\n", entry.second, entry.first.c_str());
-        std::fclose(out);
-    }
+    ~Report() { WriteReport(); }
 } g_report;
+
+// SIGUSR2 marks a moment: the waits after it are put down apart, each
+// owner prefixed with "after-mark ".
+volatile std::sig_atomic_t g_marked = 0;
+
+void Mark(int) {
+    g_marked = 1;
+}
+
+// SIGUSR1: the table as it stands, and the end, with nothing more done (no
+// save at a quit): what a measurement up to a moment of its choosing
+// wants. Sent while the program waits for events, so nothing is torn.
+void ReportAndEnd(int) {
+    WriteReport();
+    _exit(0);
+}
+
+__attribute__((constructor)) void CatchReportSignal() {
+    if (std::getenv("KIV_TRACE_OUT") == nullptr) return;
+    std::signal(SIGUSR1, ReportAndEnd);
+    std::signal(SIGUSR2, Mark);
+}
 
 // Puts the wait being made down to who asked for it.
 __attribute__((noinline)) void Trace() {
@@ -77,6 +103,7 @@ __attribute__((noinline)) void Trace() {
                         StartsWith(caller, "libXpm")
                     ? "toolkit"
                     : "demo";
+    if (g_marked) owner = "after-mark " + owner;
     ++(*g_counts)[owner + " " + function + " <- " + caller];
 }
 

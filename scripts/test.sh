@@ -44,10 +44,12 @@ kiv_tree asan
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$out/asan" -j "$jobs" -LE nosanitize --output-on-failure
 
-step "first show budgets (requests, round trips, instructions; optimised build)"
+step "first show budgets (requests, round trips, instructions; optimised build), the demo's show"
 # The whole bench tree, so that every benchmark and measuring tool still builds.
 kiv_tree bench
 "$root/scripts/first-show.sh" --budgets-only "$(kiv_tree_dir bench)"
+"$root/scripts/demo-start.sh" --budgets-only "$(kiv_tree_dir bench)" \
+    "$(kiv_tree_dir main)/bin/kivcolor-demo"
 
 step "fuzzing the version builders and the defaults file editor"
 "$root/scripts/fuzz.sh" "${KIV_FUZZ_SECONDS:-20}"

@@ -23,6 +23,8 @@
 #include "host/plugin/PluginLoader.h"
 #include "host/app/XtValueOptions.h"
 #include "host/defaults/XdefaultsFile.h"
+#include "host/geometry/FollowedFrame.h"
+#include "host/geometry/FrameWindow.h"
 #include "host/geometry/GeometryFunctions.h"
 #include "xsession/XvfbServer.h"
 
@@ -287,6 +289,10 @@ int main(int argc, char** argv) {
     Atom deleteWindow = XmInternAtom(XtDisplay(top), const_cast<char*>("WM_DELETE_WINDOW"), False);
     XmAddWMProtocolCallback(top, deleteWindow, WmDeleteCb, nullptr);
     XtRealizeWidget(top);
+    // Followed from the start: where the main window is, for the dialog's
+    // first place beside it, is known before the user asks for the dialog.
+    kivhost::FollowFrame(top);
+    kivhost::FollowWindowManagerFeatures(XtDisplay(top), RootWindowOfScreen(XtScreen(top)));
 
     if (options.headless) {
         const bool ok =

@@ -50,7 +50,7 @@ VanishedWindowTrap* VanishedWindowTrap::active_ = nullptr;
 
 }  // namespace
 
-bool FrameOutline(Display* dpy, Window window, Outline& out) {
+bool FrameOutline(Display* dpy, Window window, Outline& out, Window* frame) {
     VanishedWindowTrap trap(dpy);
     Window root = None, parent = None, *children = nullptr;
     unsigned count = 0;
@@ -61,6 +61,13 @@ bool FrameOutline(Display* dpy, Window window, Outline& out) {
         if (parent == root || parent == None) break;
         window = parent;
         framed = true;
+    }
+    // Asked for before the geometry is read, so that no change between the
+    // two is missed; an error for a frame gone meanwhile comes before the
+    // geometry's reply, inside the trap.
+    if (frame != nullptr) {
+        *frame = framed ? window : None;
+        if (framed) XSelectInput(dpy, window, StructureNotifyMask);
     }
     int x = 0, y = 0;
     unsigned width = 0, height = 0, border = 0, depth = 0;
@@ -98,7 +105,27 @@ const EwmhAtoms& AtomsOf(Display* dpy) {
     return atoms;
 }
 
-bool WindowManagerSupports(Display* dpy, Window root, Atom feature) {
+// What the window manager of the followed root supports, read once and
+// again only after the manager changed _NET_SUPPORTED (or a manager came):
+// a show then asks nothing. One display, the program's.
+struct Features {
+    Display* display = nullptr;
+    Window root = None;
+    bool known = false;
+    bool moveResize = false;
+};
+Features g_features;
+XtEventDispatchProc g_previousPropertyDispatcher = nullptr;
+
+Boolean OnPropertyEvent(XEvent* event) {
+    const XPropertyEvent& e = event->xproperty;
+    if (e.display == g_features.display && e.window == g_features.root &&
+        e.atom == AtomsOf(e.display).supported)
+        g_features.known = false;
+    return g_previousPropertyDispatcher(event);
+}
+
+bool ReadSupports(Display* dpy, Window root, Atom feature) {
     const Atom supported = AtomsOf(dpy).supported;
     Atom type = None;
     int format = 0;
@@ -116,7 +143,32 @@ bool WindowManagerSupports(Display* dpy, Window root, Atom feature) {
     return found;
 }
 
+bool WindowManagerSupports(Display* dpy, Window root, Atom feature) {
+    const bool followed =
+        dpy == g_features.display && root == g_features.root && feature == AtomsOf(dpy).moveResize;
+    if (followed && g_features.known) return g_features.moveResize;
+    const bool found = ReadSupports(dpy, root, feature);
+    if (followed) {
+        g_features.known = true;
+        g_features.moveResize = found;
+    }
+    return found;
+}
+
 }  // namespace
+
+void FollowWindowManagerFeatures(Display* dpy, Window root) {
+    if (g_features.display != nullptr) return;
+    // The root's property events, beside whatever this program asked for
+    // there already.
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(dpy, root, &attributes)) return;
+    XSelectInput(dpy, root, attributes.your_event_mask | PropertyChangeMask);
+    g_previousPropertyDispatcher = XtSetEventDispatcher(dpy, PropertyNotify, OnPropertyEvent);
+    g_features.display = dpy;
+    g_features.root = root;
+    WindowManagerSupports(dpy, root, AtomsOf(dpy).moveResize);
+}
 
 // It carries the size too, the size the shell has now: a manager that reads
 // a request without the size flags as a change of size (fluxbox adds its

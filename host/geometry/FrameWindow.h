@@ -19,12 +19,19 @@ struct Outline {
     int PlaceY() const { return y + border; }
 };
 
-bool FrameOutline(Display* dpy, Window window, Outline& out);
+// Reads the outline of top-level `window`. With `frame`, the frame (None
+// when unframed) is named there and its structure events are asked for.
+bool FrameOutline(Display* dpy, Window window, Outline& out, Window* frame = nullptr);
 
 // Asks for the shell's place point (x, y) again as an EWMH request naming
 // NorthWest gravity, with the shell's current size, where the window
 // manager speaks EWMH.
 void MoveByEwmh(Widget shell, int x, int y);
+
+// Reads what the window manager of `root` supports now, and follows it
+// from then on (the root's _NET_SUPPORTED through its property events), so
+// that MoveByEwmh asks nothing at a show. Once, for the program's display.
+void FollowWindowManagerFeatures(Display* dpy, Window root);
 
 }  // namespace kivhost
 

@@ -31,6 +31,7 @@
 #include <X11/StringDefs.h>
 #include <Xm/Xm.h>
 
+#include "host/geometry/FollowedFrame.h"
 #include "host/geometry/FrameWindow.h"
 #include "host/geometry/LastSeenFrame.h"
 #include "host/geometry/PlacementFollowUp.h"
@@ -58,7 +59,8 @@ void Decoration(Widget shell, const Outline* known, int& extraWidth, int& extraH
     Outline frame;
     if (known != nullptr)
         frame = *known;
-    else if (!kivhost::FrameOutline(XtDisplay(shell), XtWindow(shell), frame))
+    else if (!kivhost::FollowedOutline(shell, frame) &&
+             !kivhost::FrameOutline(XtDisplay(shell), XtWindow(shell), frame))
         return;
     Dimension width = 0, height = 0;
     XtVaGetValues(shell, XtNwidth, &width, XtNheight, &height, nullptr);
@@ -85,6 +87,18 @@ void ClampToScreen(Widget widget, const Outline* parentFrame, kivhost::WidgetGeo
     // d.x and d.y are place points, `border` inside the outline.
     if (d.hasX) d.x = border + Clamp(d.x - border, 0, screenWidth - w > 0 ? screenWidth - w : 0);
     if (d.hasY) d.y = border + Clamp(d.y - border, 0, screenHeight - h > 0 ? screenHeight - h : 0);
+}
+
+// The outline of the top-level window that holds `parent`: followed from
+// then on (the demo follows its main window from the start, so a show asks
+// nothing), read once where it was not known yet.
+bool ParentOutline(Widget parent, Outline& out) {
+    Widget shell = parent;
+    while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
+    if (shell == nullptr) return kivhost::FrameOutline(XtDisplay(parent), XtWindow(parent), out);
+    kivhost::FollowFrame(shell);
+    return kivhost::FollowedOutline(shell, out) ||
+           kivhost::FrameOutline(XtDisplay(parent), XtWindow(parent), out);
 }
 
 // The dialog never gets smaller than its natural size: the size it has on
@@ -117,8 +131,7 @@ extern "C" int GetXdefaultsWidgetDimension(const char* appName, const char* key,
     // the manager's decoration for the clamp.
     Outline parentFrame;
     const bool haveParentFrame =
-        parent != nullptr && XtIsRealized(parent) &&
-        kivhost::FrameOutline(XtDisplay(parent), XtWindow(parent), parentFrame);
+        parent != nullptr && XtIsRealized(parent) && ParentOutline(parent, parentFrame);
     if (!d.hasX && !d.hasY && haveParentFrame) {
         // Nothing kept yet: the first time, the dialog goes beside its parent
         // window rather than over it.

@@ -1,10 +1,13 @@
-// The frame last seen around a shell: read when the placement follow-up
-// reads it, at each hide and at each save.
+// The frame last seen around a shell: followed through the server's events
+// (FollowedFrame.h), and read when the placement follow-up reads it and at
+// each save.
 #include "host/geometry/LastSeenFrame.h"
 
 #include <X11/StringDefs.h>
 
 #include <map>
+
+#include "host/geometry/FollowedFrame.h"
 
 namespace kivhost {
 
@@ -20,19 +23,26 @@ std::map<Widget, SeenFrame>& Followed() {
     return followed;
 }
 
-// The hide: the shell's withdrawal is queued, and the server processes it
-// before the reads, so the manager hears of it meanwhile and may take the
-// frame away between two of them (twm does). The server held for the
-// reads, the manager waits; what they find is the frame where the user saw
-// it last. The grab and its release cost no round trip.
+// The hide: the outline followed until now is what the user last saw.
+// What the window manager does with the frame afterwards (fvwm shrinks it
+// to the client before it lets go, twm destroys it) is no part of it.
 void OnPopdown(Widget shell, XtPointer, XtPointer) {
-    if (!XtIsRealized(shell)) return;
+    Outline frame;
+    auto found = Followed().find(shell);
+    if (found == Followed().end() || !XtIsRealized(shell)) return;
+    // Where a read is still waiting (FollowedOutline makes it now), the
+    // server is held for it: the shell's withdrawal is queued, and the
+    // manager must not take the frame away between its reads (twm does).
+    // The grab and its release cost no round trip.
     Display* dpy = XtDisplay(shell);
     XGrabServer(dpy);
-    Outline frame;
-    ReadShellFrame(shell, frame);
+    const bool known = FollowedOutline(shell, frame);
     XUngrabServer(dpy);
     XFlush(dpy);
+    if (!known || !frame.framed) return;
+    found->second.seen = true;
+    found->second.placeX = frame.PlaceX();
+    found->second.placeY = frame.PlaceY();
 }
 
 void OnDestroyed(Widget shell, XtPointer, XtPointer) {
@@ -44,6 +54,9 @@ void OnDestroyed(Widget shell, XtPointer, XtPointer) {
 void FollowSeenFrame(Widget shell) {
     if (Followed().count(shell) != 0) return;
     Followed()[shell] = SeenFrame{};
+    // Its frame is followed through the server's events: a hide reads
+    // nothing, and notes the outline the user last saw.
+    FollowFrame(shell);
     XtAddCallback(shell, XtNpopdownCallback, OnPopdown, nullptr);
     XtAddCallback(shell, XtNdestroyCallback, OnDestroyed, nullptr);
 }

@@ -1,6 +1,8 @@
 // Driving the demo host from a test (DemoDriver.h).
 #include "tests/host/DemoDriver.h"
 
+#include <cstdio>
+
 #include <csignal>
 #include <utility>
 
@@ -198,18 +200,47 @@ void DemoDriver::Click() {
     XSync(dpy_, False);
 }
 
-testing::AssertionResult DemoDriver::KeyInto(Window client, KeySym sym, KeySym modifier) {
+testing::AssertionResult DemoDriver::KeyHeldUntil(Window client, KeySym sym, KeySym modifier,
+                                                  const std::string& what,
+                                                  const std::function<bool()>& done) {
     testing::AssertionResult drawn =
         WaitFor("text drawn in the window", [&] { return HasText(client); });
     if (!drawn) return drawn;
     XGrabServer(dpy_);
     if (!FocusIsIn(client)) XSetInputFocus(dpy_, client, RevertToParent, CurrentTime);
     const bool given = FocusIsIn(client);
-    if (given) Key(sym, modifier);
+    if (given) {
+        if (modifier != NoSymbol)
+            XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, modifier), True, CurrentTime);
+        XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, sym), True, CurrentTime);
+    }
     XUngrabServer(dpy_);
     XSync(dpy_, False);
-    if (given) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the keyboard focus could not be given to the window";
+    if (!given) return testing::AssertionFailure() << "the keyboard focus could not be given";
+    testing::AssertionResult acted = WaitFor(what, done);
+    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, sym), False, CurrentTime);
+    if (modifier != NoSymbol)
+        XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, modifier), False, CurrentTime);
+    XSync(dpy_, False);
+    return acted;
+}
+
+std::string DemoDriver::KeyboardState() {
+    const int grab = XGrabKeyboard(dpy_, DefaultRootWindow(dpy_), False, GrabModeAsync,
+                                   GrabModeAsync, CurrentTime);
+    if (grab == GrabSuccess) XUngrabKeyboard(dpy_, CurrentTime);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    XSync(dpy_, False);
+    char text[128];
+    std::snprintf(text, sizeof text, "keyboard %s, focus 0x%lx",
+                  grab == GrabSuccess      ? "free"
+                  : grab == AlreadyGrabbed ? "grabbed by a client"
+                  : grab == GrabFrozen     ? "frozen by a grab"
+                                           : "not grabbable",
+                  focus);
+    return text;
 }
 
 void DemoDriver::Key(KeySym sym, KeySym modifier) {

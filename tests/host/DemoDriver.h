@@ -149,11 +149,18 @@ class DemoDriver {
     void Key(KeySym sym, KeySym modifier = NoSymbol);
 
     // The key pressed into `client` once it has drawn its text, the keyboard
-    // focus given back to it first where another window took it: the look,
-    // the focus and the key under one server grab, so that no client moves
-    // the focus between them (the key's destination is settled when the
-    // server makes the event).
-    testing::AssertionResult KeyInto(Window client, KeySym sym, KeySym modifier = NoSymbol);
+    // focus given back to it first where another window took it (the look,
+    // the focus and the press under one server grab, so that no client moves
+    // the focus between them), and held, as a user's finger holds it, until
+    // `done` shows that the program acted on it: the release never comes
+    // before the program has seen the press (Motif's menu accelerators may
+    // lose a key whose release arrives while they are acting on its press).
+    testing::AssertionResult KeyHeldUntil(Window client, KeySym sym, KeySym modifier,
+                                          const std::string& what,
+                                          const std::function<bool()>& done);
+
+    // Who holds the keyboard and where its focus is, for a failure's message.
+    std::string KeyboardState();
 
   private:
     Window Find(Window w, const char* title);

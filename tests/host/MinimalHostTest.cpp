@@ -96,21 +96,24 @@ TEST(MinimalHostC, NextColorWaitsForTheFirstShowThenFollowsThePalette) {
     // With no window manager, Motif may give the dialog, whose shell takes
     // the focus explicitly, the keyboard focus some time after it is
     // mapped; a user then clicks the main window to type there again. The
-    // look at the focus and the key are one step (KeyInto), so that the
-    // focus cannot move between them.
-    ASSERT_TRUE(host.KeyInto(main, XK_n, XK_Control_L));
-    ASSERT_TRUE(host.WaitFor("a colour", [&] { return nextCount() == 1; })) << host.Out();
-    ASSERT_TRUE(host.KeyInto(main, XK_n, XK_Control_L));
-    ASSERT_TRUE(host.WaitFor("another", [&] { return nextCount() == 2; })) << host.Out();
+    // look at the focus and the key are one step, so that the focus cannot
+    // move between them, and the key is held until the example acts on it.
+    ASSERT_TRUE(
+        host.KeyHeldUntil(main, XK_n, XK_Control_L, "a colour", [&] { return nextCount() == 1; }))
+        << host.Out() << host.KeyboardState();
+    ASSERT_TRUE(
+        host.KeyHeldUntil(main, XK_n, XK_Control_L, "another", [&] { return nextCount() == 2; }))
+        << host.Out() << host.KeyboardState();
     const std::string out = host.Out();
     const auto first = out.find("next "), second = out.find("next ", first + 1);
     EXPECT_NE(out.substr(first, out.find('\n', first) - first),
               out.substr(second, out.find('\n', second) - second))
         << "the cycle moves on: " << out;
 
-    ASSERT_TRUE(host.KeyInto(main, XK_q, XK_Control_L));
     int status = -1;
-    ASSERT_TRUE(host.AwaitExit(status)) << host.Err();
+    ASSERT_TRUE(host.KeyHeldUntil(main, XK_q, XK_Control_L, "exit of the example",
+                                  [&] { return host.Exited(status); }))
+        << host.Err() << host.KeyboardState();
     EXPECT_EQ(status, 0);
 }
 
