@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         // the reply tracer marks the moment, so that its table tells the
         // waits from Ctrl+P on from those before.
         if (show) {
-            const timespec settle = {0, 300 * 1000 * 1000};
+            const timespec settle = {1, 500 * 1000 * 1000};  // a user does not press at once
             nanosleep(&settle, nullptr);
             kill(demo, SIGUSR2);
         }

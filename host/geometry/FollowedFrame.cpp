@@ -89,9 +89,6 @@ void OnShellEvent(Widget shell, XtPointer, XEvent* event, Boolean*) {
             f->known = false;
             ScheduleRead(*f);
             break;
-        case MapNotify:
-            if (!f->known) ScheduleRead(*f);
-            break;
         case ConfigureNotify:
             // Unframed, the shell is its own outline (a child of the root).
             if (f->frame == None) FromConfigure(*f, event->xconfigure, false);
@@ -153,7 +150,7 @@ void OnDestroyed(Widget shell, XtPointer, XtPointer) {
 
 }  // namespace
 
-void FollowFrame(Widget shell) {
+void FollowFrame(Widget shell, bool readNow) {
     if (Find(shell) != nullptr) return;
     InstallDispatchers(XtDisplay(shell));
     Followed f;
@@ -161,7 +158,7 @@ void FollowFrame(Widget shell) {
     All().push_back(f);
     XtAddEventHandler(shell, StructureNotifyMask, False, OnShellEvent, nullptr);
     XtAddCallback(shell, XtNdestroyCallback, OnDestroyed, nullptr);
-    if (XtIsRealized(shell)) ScheduleRead(All().back());
+    if (readNow && XtIsRealized(shell)) ScheduleRead(All().back());
 }
 
 bool FollowedOutline(Widget shell, Outline& out) {

@@ -15,8 +15,13 @@
 
 namespace kivhost {
 
-// Starts following `shell` (once; it ends with the shell).
-void FollowFrame(Widget shell);
+// Starts following `shell` (once; it ends with the shell). With `readNow`
+// its window tree is read when the program is next idle (a shell already
+// on screen, as a main window at the start); without, its outline comes
+// with the events: a window manager's reparent (then one read), or, where
+// none frames it, its own moves (a shell about to be shown, whose read
+// would hold up its paint).
+void FollowFrame(Widget shell, bool readNow = true);
 
 // The outline now, where `shell` is followed and its outline known. A read
 // still waiting for the program to be idle is made first.

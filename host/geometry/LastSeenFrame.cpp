@@ -56,7 +56,7 @@ void FollowSeenFrame(Widget shell) {
     Followed()[shell] = SeenFrame{};
     // Its frame is followed through the server's events: a hide reads
     // nothing, and notes the outline the user last saw.
-    FollowFrame(shell);
+    FollowFrame(shell, false);
     XtAddCallback(shell, XtNpopdownCallback, OnPopdown, nullptr);
     XtAddCallback(shell, XtNdestroyCallback, OnDestroyed, nullptr);
 }
