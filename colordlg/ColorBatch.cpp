@@ -34,6 +34,18 @@ Bool OnAllocColorReply(Display* dpy, xReply* rep, char* buf, int len, XPointer d
 
 }  // namespace
 
+void QueueAllocColor(Display* dpy, Colormap colormap, unsigned short red, unsigned short green,
+                     unsigned short blue) {
+    xAllocColorReq* req;
+    GetReq(AllocColor, req);
+    req->pad = 0;  // unused, but sent: never uninitialised bytes on the wire
+    req->pad2 = 0;
+    req->cmap = static_cast<CARD32>(colormap);
+    req->red = red;
+    req->green = green;
+    req->blue = blue;
+}
+
 void AllocateTogether(Display* dpy, Colormap colormap, BatchedColor* colors, int count) {
     if (count <= 0) return;
     Batch batch{colors, count, 0};
@@ -46,14 +58,7 @@ void AllocateTogether(Display* dpy, Colormap colormap, BatchedColor* colors, int
     dpy->async_handlers = &handler;
     for (int i = 0; i < count; ++i) {
         colors[i].allocated = colors[i].used = false;
-        xAllocColorReq* req;
-        GetReq(AllocColor, req);
-        req->pad = 0;  // unused, but sent: never uninitialised bytes on the wire
-        req->pad2 = 0;
-        req->cmap = static_cast<CARD32>(colormap);
-        req->red = colors[i].red;
-        req->green = colors[i].green;
-        req->blue = colors[i].blue;
+        QueueAllocColor(dpy, colormap, colors[i].red, colors[i].green, colors[i].blue);
     }
     // The one wait: a GetInputFocus reply comes after every reply above,
     // each of which the handler has taken by then.

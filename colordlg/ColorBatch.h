@@ -18,6 +18,11 @@ struct BatchedColor {
     bool used;                        // taken by a swatch
 };
 
+// Puts one AllocColor request in Xlib's buffer; the display is locked by
+// the caller, whose reply handler takes the answer.
+void QueueAllocColor(Display* display, Colormap colormap, unsigned short red, unsigned short green,
+                     unsigned short blue);
+
 // Asks `colormap` for every colour of `colors` with one wait. A failed
 // request is no X error for the host; its entry stays unallocated.
 void AllocateTogether(Display* display, Colormap colormap, BatchedColor* colors, int count);

@@ -149,16 +149,8 @@ void ConfirmComposedPixels(Display* display, Colormap colormap, const ComposedSw
     c.handler.data = reinterpret_cast<XPointer>(&c);
     dpy->async_handlers = &c.handler;
     c.queued = true;
-    for (int i = 0; i < count; ++i) {
-        xAllocColorReq* req;
-        GetReq(AllocColor, req);
-        req->pad = 0;  // unused, but sent: never uninitialised bytes on the wire
-        req->pad2 = 0;
-        req->cmap = static_cast<CARD32>(colormap);
-        req->red = swatches[i].red;
-        req->green = swatches[i].green;
-        req->blue = swatches[i].blue;
-    }
+    for (int i = 0; i < count; ++i)
+        QueueAllocColor(dpy, colormap, swatches[i].red, swatches[i].green, swatches[i].blue);
     UnlockDisplay(dpy);
     SyncHandle();
 }
