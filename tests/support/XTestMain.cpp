@@ -1,6 +1,6 @@
 // main() of the test programs that need an X server: one private Xvfb for
 // the process that runs the cases, started before the first case and
-// stopped after the last.
+// stopped after the last; of the screen KIV_TEST_SCREEN names, if set.
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -14,7 +14,10 @@ class XServerEnvironment : public testing::Environment {
   public:
     void SetUp() override {
         std::string error;
-        const std::string display = server_.Start(error);
+        // KIV_TEST_SCREEN (WxHxDEPTH) runs the cases on another depth.
+        const char* screen = std::getenv("KIV_TEST_SCREEN");
+        const std::string display =
+            screen != nullptr ? server_.Start(error, screen) : server_.Start(error);
         ASSERT_FALSE(display.empty()) << error;
         setenv("DISPLAY", display.c_str(), 1);
     }
