@@ -57,6 +57,25 @@ void SwatchToolTipText(const NColorTypes::sRGBCOLOR& c, char text[40]) {
     *out = '\0';
 }
 
+// "Color Selection", unless the host's resources name a title for the
+// shell it is about to get (`*wColorDlg_Shell.title`, by its name or its
+// class), as Motif's own dialogs take their labels: a host localised
+// through its app-defaults shows its own words. A lookup in the resource
+// database; nothing is asked of the server.
+const char* ShellTitle(Widget parent) {
+    static XtResource title = {const_cast<char*>(XtNtitle),
+                               const_cast<char*>(XtCTitle),
+                               const_cast<char*>(XtRString),
+                               sizeof(String),
+                               0,
+                               const_cast<char*>(XtRString),
+                               nullptr};
+    String found = nullptr;
+    XtGetSubresources(parent, &found, const_cast<char*>("wColorDlg_Shell"),
+                      const_cast<char*>("XmDialogShell"), &title, 1, nullptr, 0);
+    return found != nullptr ? found : "Color Selection";
+}
+
 }  // namespace
 
 void create_wColorDlg_Shell(Widget parent) {
@@ -69,7 +88,7 @@ void create_wColorDlg_Shell(Widget parent) {
     n = 0;
     XtSetArg(args[n], XtNallowShellResize, True);
     ++n;
-    XtSetArg(args[n], XtNtitle, "Color Selection");
+    XtSetArg(args[n], XtNtitle, ShellTitle(parent));
     ++n;
     wColorDlg_Shell = XmCreateDialogShell(parent, const_cast<char*>("wColorDlg_Shell"), args, n);
 

@@ -136,6 +136,30 @@ TEST_F(PaletteDialog, WidgetTreeNamesAndResources) {
     XFree(name.value);
 }
 
+// A host localised through its resources names the dialog's title, by the
+// shell's name or its class; without one it is "Color Selection" (above).
+TEST_F(PaletteDialog, TheHostsResourcesNameTheTitle) {
+    XrmDatabase db = XtDatabase(app.Dpy());
+    XrmPutStringResource(&db, "*wColorDlg_Shell.title", "Farbauswahl");
+    kivtest::BtnClickRecorder listener;
+    ShowAndWait(&listener);
+    XTextProperty name;
+    ASSERT_NE(XGetWMName(app.Dpy(), XtWindow(wColorDlg_Shell), &name), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name.value), name.nitems), "Farbauswahl");
+    XFree(name.value);
+}
+
+TEST_F(PaletteDialog, TheTitleByTheShellsClass) {
+    XrmDatabase db = XtDatabase(app.Dpy());
+    XrmPutStringResource(&db, "*XmDialogShell.title", "Couleurs");
+    kivtest::BtnClickRecorder listener;
+    ShowAndWait(&listener);
+    XTextProperty name;
+    ASSERT_NE(XGetWMName(app.Dpy(), XtWindow(wColorDlg_Shell), &name), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name.value), name.nitems), "Couleurs");
+    XFree(name.value);
+}
+
 TEST_F(PaletteDialog, ThirtyTwoSwatchesInFourRowsOfEight) {
     kivtest::BtnClickRecorder listener;
     ShowAndWait(&listener);
