@@ -1,5 +1,10 @@
 // The confirmation of composed swatch pixels (PixelConfirmation.h), through
 // Xlib's asynchronous reply handlers as the palette's batch uses them.
+// The headers that bring in the C++ library come before Xlib's internals,
+// which define min and max as macros.
+#include <kivcolorsrvc/internal/ColorDlgXmState.h>
+#include <kivcolorsrvc/internal/XmColorBtn.h>
+
 #include <X11/Xlibint.h>
 
 #include "colordlg/PixelConfirmation.h"
@@ -14,8 +19,8 @@ namespace NColorDlg {
 
 namespace {
 
-constexpr int kMost = 32;
-constexpr int kSwatchSize = 20;
+constexpr int kMost = NColorDlg::CColorDlgXmState::kPaletteSize;
+constexpr int kSwatchSize = NXmColorBtn::CXmColorBtn::kSwatchSize;
 
 // The one confirmation under way. Plain data, constant-initialised.
 struct Confirmation {

@@ -130,19 +130,10 @@ bool SwatchTarget::HasWritableColormap() const {
     return visualClass == PseudoColor || visualClass == GrayScale || visualClass == DirectColor;
 }
 
-int EightBitShift(unsigned long mask) {
-    if (mask == 0) return -1;
-    int shift = 0;
-    while ((mask & 1) == 0) {
-        mask >>= 1;
-        ++shift;
-    }
-    return mask == 0xFF ? shift : -1;
-}
-
 bool SwatchTarget::ComputesPixels() const {
-    return visual->c_class == TrueColor && depth == 24 && EightBitShift(visual->red_mask) >= 0 &&
-           EightBitShift(visual->green_mask) >= 0 && EightBitShift(visual->blue_mask) >= 0;
+    return depth == 24 && ComposableTrueColor(visual, depth) &&
+           ChannelWidth(visual->red_mask) == 8 && ChannelWidth(visual->green_mask) == 8 &&
+           ChannelWidth(visual->blue_mask) == 8;
 }
 
 bool SwatchTarget::ComposesAndConfirms() const {

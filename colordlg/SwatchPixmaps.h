@@ -54,9 +54,6 @@ struct SwatchTarget {
     bool ComposesAndConfirms() const;
 };
 
-// The shift of a channel mask of exactly 8 contiguous bits, or -1.
-int EightBitShift(unsigned long mask);
-
 // The target of `button`: its screen, depth and colormap, and the visual of
 // the nearest shell that names one (else the screen's default visual).
 SwatchTarget SwatchTargetOf(Widget button);

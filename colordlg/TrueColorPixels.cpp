@@ -14,18 +14,6 @@ int Shift(unsigned long mask) {
     return shift;
 }
 
-// The width of a contiguous mask, or 0.
-int Width(unsigned long mask) {
-    if (mask == 0) return 0;
-    mask >>= Shift(mask);
-    int width = 0;
-    while (mask & 1) {
-        mask >>= 1;
-        ++width;
-    }
-    return mask == 0 ? width : 0;
-}
-
 // Entry `i` of a channel's ramp of `top` + 1 entries, quantised to the
 // bits per RGB value as the server initialises it.
 unsigned long RampEntry(unsigned long i, unsigned long top, int bitsPerRgb) {
@@ -40,12 +28,23 @@ int BitsPerRgb(const Visual* visual) {
 
 }  // namespace
 
+int ChannelWidth(unsigned long mask) {
+    if (mask == 0) return 0;
+    mask >>= Shift(mask);
+    int width = 0;
+    while (mask & 1) {
+        mask >>= 1;
+        ++width;
+    }
+    return mask == 0 ? width : 0;
+}
+
 bool ComposableTrueColor(const Visual* visual, int depth) {
     if (visual == nullptr || visual->c_class != TrueColor) return false;
     const unsigned long masks[3] = {visual->red_mask, visual->green_mask, visual->blue_mask};
     int total = 0;
     for (unsigned long mask : masks) {
-        const int width = Width(mask);
+        const int width = ChannelWidth(mask);
         if (width < 1 || width > 16) return false;
         total += width;
     }
@@ -85,7 +84,7 @@ unsigned long ComposePixel(const Visual* visual, unsigned short red, unsigned sh
     const unsigned short components[3] = {red, green, blue};
     unsigned long pixel = 0;
     for (int c = 0; c < 3; ++c)
-        pixel |= ChannelValue(components[c], Width(masks[c]), bits) << Shift(masks[c]);
+        pixel |= ChannelValue(components[c], ChannelWidth(masks[c]), bits) << Shift(masks[c]);
     return pixel;
 }
 

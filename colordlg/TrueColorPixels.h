@@ -13,6 +13,9 @@
 
 namespace NColorDlg {
 
+// The width of a contiguous channel mask, or 0 for any other mask.
+int ChannelWidth(unsigned long mask);
+
 // A TrueColor visual whose three channel masks are contiguous, disjoint,
 // 1 to 16 bits wide and together make up `depth` (an ARGB visual's alpha
 // bits are outside the masks and are not).

@@ -48,7 +48,9 @@ class XdefaultsFile {
     // on the directory waited for at most 3 s (UserFile::Update). The file
     // read is the file replaced: if it changed meanwhile, it is read and
     // edited again. False, with one warning naming the file and the reason,
-    // when anything fails; the file is then exactly as it was.
+    // when anything fails; the file is then exactly as it was. An owner,
+    // mode, attribute or ACL the file system does not take is a warning
+    // naming the call, and the save stands.
     bool WriteDimension(const std::string& app, const std::string& key, const WidgetGeometry& d);
 
     // Removes the file (a session's private one, as it ends). False with a

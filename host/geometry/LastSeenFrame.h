@@ -12,7 +12,8 @@
 namespace kivhost {
 
 // Starts following `shell` (once; it ends with the shell): its frame is
-// read at each hide.
+// followed through the server's events (FollowedFrame.h), and each hide
+// notes the outline followed until then.
 void FollowSeenFrame(Widget shell);
 
 // Reads the shell's frame now (FrameOutline); a framed outline is noted as

@@ -138,27 +138,30 @@ TEST_F(PaletteDialog, WidgetTreeNamesAndResources) {
 
 // A host localised through its resources names the dialog's title, by the
 // shell's name or its class; without one it is "Color Selection" (above).
-TEST_F(PaletteDialog, TheHostsResourcesNameTheTitle) {
+struct TitleCase {
+    const char* resource;
+    const char* title;
+};
+
+class PaletteDialogTitle : public PaletteDialog, public testing::WithParamInterface<TitleCase> {};
+
+TEST_P(PaletteDialogTitle, TheHostsResourcesNameTheTitle) {
     XrmDatabase db = XtDatabase(app.Dpy());
-    XrmPutStringResource(&db, "*wColorDlg_Shell.title", "Farbauswahl");
+    XrmPutStringResource(&db, GetParam().resource, GetParam().title);
     kivtest::BtnClickRecorder listener;
     ShowAndWait(&listener);
     XTextProperty name;
     ASSERT_NE(XGetWMName(app.Dpy(), XtWindow(wColorDlg_Shell), &name), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(name.value), name.nitems), "Farbauswahl");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name.value), name.nitems), GetParam().title);
     XFree(name.value);
 }
 
-TEST_F(PaletteDialog, TheTitleByTheShellsClass) {
-    XrmDatabase db = XtDatabase(app.Dpy());
-    XrmPutStringResource(&db, "*XmDialogShell.title", "Couleurs");
-    kivtest::BtnClickRecorder listener;
-    ShowAndWait(&listener);
-    XTextProperty name;
-    ASSERT_NE(XGetWMName(app.Dpy(), XtWindow(wColorDlg_Shell), &name), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(name.value), name.nitems), "Couleurs");
-    XFree(name.value);
-}
+INSTANTIATE_TEST_SUITE_P(ByNameAndByClass, PaletteDialogTitle,
+                         testing::Values(TitleCase{"*wColorDlg_Shell.title", "Farbauswahl"},
+                                         TitleCase{"*XmDialogShell.title", "Couleurs"}),
+                         [](const testing::TestParamInfo<TitleCase>& param) {
+                             return std::string(param.index == 0 ? "ShellName" : "ShellClass");
+                         });
 
 TEST_F(PaletteDialog, ThirtyTwoSwatchesInFourRowsOfEight) {
     kivtest::BtnClickRecorder listener;
