@@ -122,8 +122,15 @@ KIV_CALLS_HOST_OBJECTS int CKivColorSrvc::LaunchColorPicker(IColorPickerCb* call
     if (dialog == nullptr) return OnError(NKivErrors::kNoDialog.code, NKivErrors::kNoDialog.text);
     pickerCb = callback;
     // The parent the menu gave is gone: the menu names the one to use now.
-    if (ParentEnding() && menu != nullptr)
-        GiveParent(static_cast<IKivMenuService*>(menu)->GetParentWidget(), true);
+    // A menu that had none to give (a host that opens the picker before its
+    // window exists) is asked again at each launch until it names one; its
+    // null answers leave the dialog's parent as it is.
+    auto* menuService = static_cast<IKivMenuService*>(menu);
+    if (menuService != nullptr && ParentEnding()) {
+        GiveParent(menuService->GetParentWidget(), true);
+    } else if (menuService != nullptr && parent == nullptr) {
+        if (void* given = menuService->GetParentWidget()) GiveParent(given, true);
+    }
     return dialog->Show(static_cast<NSimpleColorDlg::IColorDlgCb*>(this));
 }
 

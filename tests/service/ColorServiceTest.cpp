@@ -162,22 +162,31 @@ TEST_F(ColorService, APickEndToEnd) {
     EXPECT_EQ(service->GetErrCode(), 0);
 }
 
-TEST_F(ColorService, NullParentWidgetSurfacesAtTheFirstLaunch) {
+TEST_F(ColorService, NullParentWidgetSurfacesAtALaunchUntilTheMenuNamesOne) {
     host.menu.parent = nullptr;
     ASSERT_EQ(InitKivPlugin("kivcolor", nullptr, &host), 0);
     EXPECT_EQ(host.log, kInitCalls);
     kivtest::PickRecorder a;
-    EXPECT_EQ(host.Service()->LaunchColorPicker(&a), -123);
+    for (int launch = 0; launch < 2; ++launch) {
+        host.log.clear();
+        EXPECT_EQ(host.Service()->LaunchColorPicker(&a), -123);
+        EXPECT_EQ(host.log, std::vector<std::string>{"GetParentWidget"})
+            << "a menu that had none is asked again at each launch";
+    }
     EXPECT_EQ(host.Service()->GetErrCode(), 0);
     EXPECT_STREQ(host.Service()->GetErrMsg(), "");
     EXPECT_EQ(ColorDlg_GetLastError(), -123);
     EXPECT_EQ(wColorDlg_Shell, nullptr);
 
-    // Initialising again with a parent lets the next launch build the dialog.
+    // Once the menu names a parent, the next launch builds the dialog under
+    // it, with no initialisation in between, and asks no more.
     host.menu.parent = app.TopLevel();
-    ASSERT_EQ(InitKivPlugin("kivcolor", nullptr, &host), 0);
     EXPECT_EQ(host.Service()->LaunchColorPicker(&a), 0);
     ASSERT_TRUE(app.PumpUntil([&] { return app.IsOnScreen(wColorDlg_Shell); }));
+    EXPECT_EQ(XtParent(wColorDlg_Shell), app.TopLevel());
+    host.log.clear();
+    EXPECT_EQ(host.Service()->LaunchColorPicker(&a), 0);
+    EXPECT_TRUE(host.log.empty());
 }
 
 }  // namespace

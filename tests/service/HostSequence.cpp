@@ -453,10 +453,18 @@ class Host {
         return nullptr;
     }
 
+    // Whether a launch asks the menu for a parent: the one it gave has
+    // ended, or it had none and the menu now names one (a null answer
+    // changes nothing).
+    bool ServiceAsksAgain() const {
+        return parentGone_ || (serviceHasNone_ && host_.menu.parent != nullptr);
+    }
+
     // The parent a build would use now, as far as the host can tell.
     Widget BuildParent(Way way) {
         if (way == Way::kPlain) return static_cast<Widget>(host_.menu.parent);
-        if (way == Way::kService && parentGone_) return static_cast<Widget>(host_.menu.parent);
+        if (way == Way::kService && ServiceAsksAgain())
+            return static_cast<Widget>(host_.menu.parent);
         return objectParent_;
     }
 
@@ -570,6 +578,7 @@ class Host {
         objectParent_ = static_cast<Widget>(host_.menu.parent);
         serviceParent_ = objectParent_;
         parentGone_ = false;
+        serviceHasNone_ = objectParent_ == nullptr;
         if (objectParent_ != nullptr && ParentOf(objectParent_) == nullptr) {
             // The menu handed out a widget the host destroyed.
             objectParent_ = nullptr;
@@ -581,10 +590,12 @@ class Host {
         if (handle_ == nullptr || !inited_ || BuildWouldUseFreedColormap(Way::kService)) return;
         const int code = host_.Service()->LaunchColorPicker(&service_);
         way_ = Way::kService;
-        if (parentGone_) {
-            serviceParent_ = static_cast<Widget>(host_.menu.parent);
-            objectParent_ = ParentOf(serviceParent_) != nullptr ? serviceParent_ : nullptr;
-            parentGone_ = objectParent_ == nullptr;
+        if (ServiceAsksAgain()) {
+            Widget answer = static_cast<Widget>(host_.menu.parent);
+            serviceParent_ = answer;
+            objectParent_ = ParentOf(answer) != nullptr ? answer : nullptr;
+            parentGone_ = answer != nullptr && objectParent_ == nullptr;
+            serviceHasNone_ = answer == nullptr;
         }
         ExpectLaunch(code, "launch-service");
     }
@@ -886,6 +897,7 @@ class Host {
         objectParent_ = nullptr;
         serviceParent_ = nullptr;
         parentGone_ = false;
+        serviceHasNone_ = false;
         unloadPending_ = true;
         expect_ = Expect::kHidden;
         host_.services.clear();
@@ -964,6 +976,7 @@ class Host {
     Widget objectParent_ = nullptr;   // what the dialog object was last given
     Widget serviceParent_ = nullptr;  // what the service last had of the menu
     bool parentGone_ = false;         // ... and the host has destroyed it
+    bool serviceHasNone_ = false;     // the menu had none to give it
 
     ServiceReceiver service_{*this};
     ObjectReceiver object_{*this};
