@@ -13,6 +13,10 @@ set(KIV_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kivcolorsrvc)
 # the plug-in from ever being unloaded).
 install(TARGETS kivcolorsrvc
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP COMPONENT Runtime)
+# The C face's scope library lies beside it, found there by the directory of
+# the plug-in's path or, like it, by SONAME.
+install(TARGETS kivpicker_scope
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP COMPONENT Runtime)
 install(TARGETS kiv_headers EXPORT kivcolorsrvcTargets)
 # The C face is a real library, linked by the hosts that use it.
 install(TARGETS kivpicker EXPORT kivcolorsrvcTargets

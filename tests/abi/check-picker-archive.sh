@@ -2,16 +2,19 @@
 # The C face's archive asks nothing of C++: every symbol it needs is the C
 # library's (dlopen and the like), none is mangled or from libstdc++'s
 # support (__cxa_*, __gxx_*), so a C program links it with the C compiler.
+# Beyond the C library it calls Xlib and Xt, which its hosts link anyway.
 # What it defines is the C face's functions and nothing else global.
 # usage: check-picker-archive.sh <libkivpicker.a> <kivpicker.h>
 set -eu
 archive=$1
 header=$2
 needed=$(nm -u "$archive" | awk 'NF == 2 { print $2 }' | sort -u)
-allowed="calloc dlclose dlerror dlopen dlsym free snprintf strcmp"
+allowed="calloc dlclose dlerror dlopen dlsym free getenv malloc memcpy memmove realloc snprintf
+strcmp strrchr"
 for symbol in $needed; do
-    case " $allowed " in
+    case " $(echo $allowed) " in
     *" $symbol "*) ;;
+    X[A-Z]* | Xt[A-Z]*) ;;
     *) echo "libkivpicker.a needs $symbol"; exit 1 ;;
     esac
 done
