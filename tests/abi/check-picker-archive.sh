@@ -10,11 +10,11 @@ archive=$1
 header=$2
 needed=$(nm -u "$archive" | awk 'NF == 2 { print $2 }' | sort -u)
 allowed="calloc dlclose dlerror dlopen dlsym free getenv malloc memcpy memmove realloc snprintf
-strcmp strrchr"
+strcmp strrchr _GLOBAL_OFFSET_TABLE_"
 for symbol in $needed; do
+    case $symbol in X[A-Z]* | Xt[A-Z]*) continue ;; esac
     case " $(echo $allowed) " in
     *" $symbol "*) ;;
-    X[A-Z]* | Xt[A-Z]*) ;;
     *) echo "libkivpicker.a needs $symbol"; exit 1 ;;
     esac
 done
