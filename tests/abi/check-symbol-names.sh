@@ -32,7 +32,9 @@ while read -r name; do
     *) printf '%s@Base\n' "$name" ;;
     esac
 done <"$work/exported" | sort >"$work/expected"
-sed -n 's/^ \(.*@Base"\{0,1\}\) [^ ]*$/\1/p' "$deb" | sort >"$work/listed"
+# The plug-in's section only: the file also lists the C face's scope library.
+awk '/^libkivcolorsrvc\.so\.1 / { on = 1; next } /^[^ *]/ { on = 0 } on' "$deb" |
+    sed -n 's/^ \(.*@Base"\{0,1\}\) [^ ]*$/\1/p' | sort >"$work/listed"
 if ! cmp -s "$work/expected" "$work/listed"; then
     echo "the Debian symbols file and the export list differ (< export list, > symbols file):"
     diff "$work/expected" "$work/listed" || true
