@@ -36,9 +36,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/man3/ DESTINATION ${CMAKE_INSTALL_M
         COMPONENT Development FILES_MATCHING PATTERN "*.3")
 install(FILES ${PROJECT_SOURCE_DIR}/docs/man7/kivcolorsrvc.7 DESTINATION ${CMAKE_INSTALL_MANDIR}/man7
         COMPONENT Development)
-# The host guide (the README's host sections) beside the examples.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libkivcolorsrvc-dev
-        COMPONENT Development)
+# The host guide beside the examples.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/host-guide.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libkivcolorsrvc-dev COMPONENT Development)
 
 set(KIV_PLUGIN_DIR ${CMAKE_INSTALL_LIBDIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/kivcolorsrvcConfig.cmake.in

@@ -65,5 +65,6 @@ case $version in *"/../"*) echo "installed demo's plug-in path is not clean: $ve
     { echo "the -dev package ships no section 3 pages"; exit 1; }
 "$src/tests/package/check-manuals.sh" "$root/usr/share/man" \
     "$root/usr/share/man/man1/kivcolor-demo.1.gz"
+"$src/tests/package/check-host-guide.sh" "$root/usr"
 KIV_DECLARED_PREFIX=/usr "$src/tests/package/build-hosts.sh" "$root/usr" "$src" "$work" "$tree"
 echo "debian packages ok: $(cd "$work" && ls ./*.deb | sed 's|^\./||' | tr '\n' ' ')"
