@@ -13,7 +13,9 @@
  * Nothing here links: the plug-in is loaded with dlopen and its entry
  * points found with dlsym under the names below. A host also defines and
  * exports the two geometry functions of <kivcolorsrvc/XdefaultsDimension.h>
- * (link with -rdynamic). examples/c-host is a complete C host. */
+ * (link with -rdynamic). Most C hosts want the C face instead,
+ * <kivcolorsrvc/kivpicker.h>, which plays the plug-in's host for them;
+ * the -dev package's examples/minimal-host-c is a complete host on it. */
 #ifndef KIVCOLORSRVC_KIVCOLORSRVC_C_H
 #define KIVCOLORSRVC_KIVCOLORSRVC_C_H
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # What the section 3 pages show compiles as pasted:
 # - every EXAMPLE's code block, the roff escapes undone, is a whole
-#   translation unit (C where it includes the C face, C++ otherwise); one
+#   translation unit (C where it includes a C header's page, C++ otherwise); one
 #   with a main links too, with the flags the pages give a host;
 # - every SYNOPSIS's code block, as man prints it, compiles after its own
 #   includes: functions as declarations of the real ones (a wrong signature
@@ -39,7 +39,9 @@ for page in "$docs"/man3/*.3; do
     block "$page" EXAMPLE | sed 's/\\e/\\/g; s/\\-/-/g' >"$work/example"
     if [ -s "$work/example" ]; then
         examples=$((examples + 1))
-        if grep -q '#include <kivcolorsrvc/kivpicker.h>' "$work/example"; then
+        # The pages of the C headers show C.
+        if grep -q -e '#include <kivcolorsrvc/kivpicker.h>' \
+            -e '#include <kivcolorsrvc/XdefaultsDimension.h>' "$work/example"; then
             source="$work/example.c"
             set -- "$cc" -std=c99 -Wall -Wextra -Werror -I"$inc" "$source"
             links="$picker -rdynamic $x_libs -ldl"
