@@ -6,10 +6,15 @@
  *
  *   1. link libkivpicker and what it needs (pkg-config kivpicker, or CMake's
  *      kivcolorsrvc::picker with kiv_host_executable);
- *   2. define the two geometry functions the plug-in calls;
- *   3. KivPickerOpen with a parent-widget and a colour-picked callback;
+ *   2. give the picker two geometry hooks (KivPickerSetGeometry);
+ *   3. KivPickerOpen with a parent-widget callback, then Xt-style pick and
+ *      hide callbacks (KivPickerAddCallback);
  *   4. KivPickerShow from a menu item, KivPickerErrorText if it fails;
- *   5. KivPickerClose before the X connection goes.
+ *   5. KivPickerClose at quit.
+ *
+ * The field shows each colour by the swatch's own pixel, which the picker
+ * keeps valid while it is open: this window closes with it, so it
+ * allocates no colour cell of its own.
  *
  * usage: minimal-host-c [X toolkit options] [plug-in path] */
 #include <stdio.h>
@@ -26,7 +31,7 @@
 
 #include <kivcolorsrvc/kivpicker.h>
 
-/*----- 2. the geometry functions: the plug-in restores the dialog's geometry
+/*----- 2. the geometry hooks: the plug-in restores the dialog's geometry
  * right after its first show and saves it at unload. This host keeps it in
  * memory; its first open goes beside the main window. */
 static struct {
@@ -37,10 +42,11 @@ static struct {
 
 static Widget g_mainShell;
 
-int GetXdefaultsWidgetDimension(const char* appName, const char* key, Widget dialog, int flags) {
+static int RestoreGeometry(Widget dialog, const char* appName, const char* appClass,
+                           const char* key, void* data) {
     Position x = 0, y = 0;
     Dimension width = 0;
-    (void)appName, (void)key, (void)flags;
+    (void)appName, (void)appClass, (void)key, (void)data;
     if (g_dialogGeometry.kept) {
         XtVaSetValues(dialog, XmNx, g_dialogGeometry.x, XmNy, g_dialogGeometry.y, XmNwidth,
                       g_dialogGeometry.width, XmNheight, g_dialogGeometry.height, NULL);
@@ -85,8 +91,9 @@ static void FrameCorner(Widget shell, Position* x, Position* y) {
     XSetErrorHandler(hostHandler);
 }
 
-int SetXdefaultsWidgetDimension(const char* appName, const char* key, Widget dialog) {
-    (void)appName, (void)key;
+static int SaveGeometry(Widget dialog, const char* appName, const char* appClass, const char* key,
+                        void* data) {
+    (void)appName, (void)appClass, (void)key, (void)data;
     XtVaGetValues(dialog, XmNx, &g_dialogGeometry.x, XmNy, &g_dialogGeometry.y, XmNwidth,
                   &g_dialogGeometry.width, XmNheight, &g_dialogGeometry.height, NULL);
     if (XtIsRealized(dialog)) FrameCorner(dialog, &g_dialogGeometry.x, &g_dialogGeometry.y);
@@ -94,7 +101,7 @@ int SetXdefaultsWidgetDimension(const char* appName, const char* key, Widget dia
     return 0;
 }
 
-/*----- 3. the picker's two callbacks */
+/*----- 3. the picker's callbacks */
 typedef struct Host {
     KivPicker* picker;
     Widget shell;
@@ -105,26 +112,28 @@ static Widget DialogParent(void* data) {
     return ((Host*)data)->shell;
 }
 
-static void ShowColor(Host* host, const char* what, const KivRgbColor* c) {
+/* `color` is a palette colour with its swatch's pixel. */
+static void ShowColor(Host* host, const char* what, const XColor* color) {
     char text[64];
-    XColor color;
     XmString string;
-    snprintf(text, sizeof text, "%s %d %d %d", what, c->red, c->green, c->blue);
+    snprintf(text, sizeof text, "%s %d %d %d", what, color->red >> 8, color->green >> 8,
+             color->blue >> 8);
     printf("%s\n", text);
     fflush(stdout);
-    memset(&color, 0, sizeof color);
-    color.red = (unsigned short)(c->red * 257);
-    color.green = (unsigned short)(c->green * 257);
-    color.blue = (unsigned short)(c->blue * 257);
-    if (XAllocColor(XtDisplay(host->field), DefaultColormapOfScreen(XtScreen(host->field)), &color))
-        XtVaSetValues(host->field, XmNbackground, color.pixel, NULL);
     string = XmStringCreateLocalized(text);
-    XtVaSetValues(host->field, XmNlabelString, string, NULL);
+    XtVaSetValues(host->field, XmNbackground, color->pixel, XmNlabelString, string, NULL);
     XmStringFree(string);
 }
 
-static void ColorPicked(void* data, const KivRgbColor* color) {
-    ShowColor((Host*)data, "picked", color);
+static void ColorPicked(Widget shell, XtPointer data, XtPointer call) {
+    (void)shell;
+    ShowColor((Host*)data, "picked", &((KivPickerCallbackStruct*)call)->color);
+}
+
+static void DialogHidden(Widget shell, XtPointer data, XtPointer call) {
+    (void)shell, (void)data, (void)call;
+    printf("dialog hidden\n");
+    fflush(stdout);
 }
 
 /*----- 4. the menu items */
@@ -138,16 +147,24 @@ static void PickColor(Widget w, XtPointer data, XtPointer call) {
 
 static void NextColor(Widget w, XtPointer data, XtPointer call) {
     Host* host = (Host*)data;
-    KivRgbColor color = {0, 0, 0};
+    KivRgbColor next = {0, 0, 0};
+    XColor color;
     (void)w, (void)call;
-    if (KivPickerNextColor(host->picker, &color, NULL) == 0)
-        ShowColor(host, "next", &color);
-    else
+    memset(&color, 0, sizeof color);
+    if (KivPickerNextColor(host->picker, &next, NULL) != 0) {
         fprintf(stderr, "minimal-host-c: %s\n", KivPickerErrorText(host->picker));
+        return;
+    }
+    /* The swatch's pixel: the nearest palette colour of a palette colour is
+     * itself. */
+    color.red = (unsigned short)(next.red * 257);
+    color.green = (unsigned short)(next.green * 257);
+    color.blue = (unsigned short)(next.blue * 257);
+    if (KivPickerNearestXColor(host->picker, &color, NULL) == 0) ShowColor(host, "next", &color);
 }
 
 /* 5. The plug-in goes first (its unload saves the geometry and frees its
- * pixmaps on the display), then the program. */
+ * pixmaps and their pixels on the display), then the program. */
 static void Quit(Widget w, XtPointer data, XtPointer call) {
     (void)w, (void)call;
     KivPickerClose(((Host*)data)->picker);
@@ -175,7 +192,8 @@ static void Cascade(Widget bar, const char* name, const char* label, Widget menu
 
 int main(int argc, char** argv) {
     static Host host;
-    static KivPickerHost callbacks = {"minimal-host-c", DialogParent, ColorPicked, &host};
+    static KivPickerHost callbacks = {"minimal-host-c", DialogParent, NULL, &host};
+    KivPickerGeometry geometry = {RestoreGeometry, SaveGeometry, NULL, NULL, NULL};
     char error[KIV_PICKER_ERROR_SIZE];
     XtAppContext app;
     Widget window, bar, file, tools;
@@ -190,6 +208,9 @@ int main(int argc, char** argv) {
         fprintf(stderr, "minimal-host-c: %s\n", error);
         return 1;
     }
+    KivPickerSetGeometry(host.picker, &geometry);
+    KivPickerAddCallback(host.picker, KivNpickCallback, ColorPicked, &host);
+    KivPickerAddCallback(host.picker, KivNhideCallback, DialogHidden, &host);
 
     window = XtVaCreateManagedWidget("window", xmMainWindowWidgetClass, host.shell, NULL);
     bar = XmCreateMenuBar(window, "bar", NULL, 0);

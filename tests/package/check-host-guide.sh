@@ -6,8 +6,12 @@
 # usage: check-host-guide.sh <installed prefix>
 set -eu
 prefix=$1
-guide=$(find "$prefix/share/doc" -name host-guide.md | head -n 1)
-[ -n "$guide" ] || { echo "no host guide is installed under $prefix/share/doc"; exit 1; }
+installed=$(find "$prefix/share/doc" -name 'host-guide.md*' | head -n 1)
+[ -n "$installed" ] || { echo "no host guide is installed under $prefix/share/doc"; exit 1; }
+# The Debian packages ship it compressed.
+guide=$(mktemp)
+trap 'rm -f "$guide"' EXIT
+case $installed in *.gz) gzip -dc "$installed" >"$guide" ;; *) cp "$installed" "$guide" ;; esac
 failed=0
 missing() {
     echo "the host guide names $1, which is not installed"
