@@ -12,8 +12,10 @@
 #include <kivcolorsrvc/internal/XmColorBtn.h>
 
 #include "colordlg/ColorBatch.h"
+#include "colordlg/DialogResources.h"
 #include "colordlg/PaletteMath.h"
 #include "colordlg/RefusedPixmaps.h"
+#include "colordlg/ScaledLabels.h"
 #include "colordlg/SwatchEntries.h"
 #include "colordlg/SwatchPixmaps.h"
 #include "colordlg/XmColorBtnMaker.h"
@@ -57,25 +59,6 @@ void SwatchToolTipText(const NColorTypes::sRGBCOLOR& c, char text[40]) {
     *out = '\0';
 }
 
-// "Color Selection", unless the host's resources name a title for the
-// shell it is about to get (`*wColorDlg_Shell.title`, by its name or its
-// class), as Motif's own dialogs take their labels: a host localised
-// through its app-defaults shows its own words. A lookup in the resource
-// database; nothing is asked of the server.
-const char* ShellTitle(Widget parent) {
-    static XtResource title = {const_cast<char*>(XtNtitle),
-                               const_cast<char*>(XtCTitle),
-                               const_cast<char*>(XtRString),
-                               sizeof(String),
-                               0,
-                               const_cast<char*>(XtRString),
-                               nullptr};
-    String found = nullptr;
-    XtGetSubresources(parent, &found, const_cast<char*>("wColorDlg_Shell"),
-                      const_cast<char*>("XmDialogShell"), &title, 1, nullptr, 0);
-    return found != nullptr ? found : "Color Selection";
-}
-
 }  // namespace
 
 void create_wColorDlg_Shell(Widget parent) {
@@ -88,7 +71,8 @@ void create_wColorDlg_Shell(Widget parent) {
     n = 0;
     XtSetArg(args[n], XtNallowShellResize, True);
     ++n;
-    XtSetArg(args[n], XtNtitle, ShellTitle(parent));
+    // The title from the host's resources where they name one.
+    XtSetArg(args[n], XtNtitle, NColorDlg::ReadDialogResources(parent).title);
     ++n;
     wColorDlg_Shell = XmCreateDialogShell(parent, const_cast<char*>("wColorDlg_Shell"), args, n);
 
@@ -129,6 +113,7 @@ void create_wColorDlg_Shell(Widget parent) {
 static void RepaintSwatches() {
     const NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
     if (state.buttons == nullptr) return;
+    NColorDlg::RedrawScaledLabels();
     for (int j = 0; j < state.buttonCount; ++j) {
         Widget w = state.buttons[j].GetWnd();
         if (w != nullptr && XtIsRealized(w))
@@ -191,7 +176,11 @@ int ColorDlg_Initialize() {
     if (composes)
         NColorDlg::ConfirmComposedPixels(target.display, target.colormap, composed, composedCount,
                                          RepaintSwatches);
-    // Set apart from the creation, whose argument lists stay as they are.
+    // Set apart from the creation, whose argument lists stay as they are:
+    // the labels at the host's scale, the tips, the keys.
+    NColorDlg::ScaleSwatchLabels(
+        state.buttons, state.buttonCount, target,
+        NColorDlg::ReadDialogResources(XtParent(wColorDlg_Shell)).swatchScale);
     ColorDlg_SetToolTips();
     ColorDlg_SetKeys();
     return 0;

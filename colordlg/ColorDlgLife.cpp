@@ -18,6 +18,7 @@
 
 #include "colordlg/ColorDlgModule.h"
 #include "colordlg/PixelConfirmation.h"
+#include "colordlg/ScaledLabels.h"
 #include "colordlg/SwatchEntries.h"
 #include "colordlg/SwatchPixmaps.h"
 #include "common/Follow.h"
@@ -188,6 +189,7 @@ void ColorDlg_EndDialog(End end, Display* display) {
         // swatch pixmaps are the keeper's and stay.
         delete[] state.buttons;
         state.buttons = nullptr;
+        FreeScaledLabels();
         state.initialized = false;
         wColorDlg_Shell = nullptr;
         wColorDlg_MainForm = nullptr;

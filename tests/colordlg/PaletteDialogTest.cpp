@@ -163,6 +163,78 @@ INSTANTIATE_TEST_SUITE_P(ByNameAndByClass, PaletteDialogTitle,
                              return std::string(param.index == 0 ? "ShellName" : "ShellClass");
                          });
 
+// The swatches at the host's scale: Xft.dpi in steps of 96, or the dialog's
+// own resource; on screen each button shows its colour that many times as
+// large, while every pixmap a host is handed stays 20 by 20, and a click
+// picks the right colour.
+struct ScaleCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> resources;
+    int side;
+};
+
+class PaletteDialogScale : public PaletteDialog, public testing::WithParamInterface<ScaleCase> {};
+
+unsigned PixmapSide(Display* dpy, Pixmap pixmap) {
+    Window root;
+    int x, y;
+    unsigned width = 0, height = 0, border, depth;
+    XGetGeometry(dpy, pixmap, &root, &x, &y, &width, &height, &border, &depth);
+    return width == height ? width : 0;
+}
+
+TEST_P(PaletteDialogScale, SwatchesAreDrawnAtTheHostsScaleAndHandedOutAt20) {
+    XrmDatabase db = XtDatabase(app.Dpy());
+    for (const auto& resource : GetParam().resources)
+        XrmPutStringResource(&db, resource.first, resource.second);
+    kivtest::BtnClickRecorder listener;
+    ShowAndWait(&listener);
+    app.Settle(100);
+    const std::vector<Widget> buttons = Children(wColorDlg_PaletteForm);
+    ASSERT_EQ(buttons.size(), 32u);
+    const int side = GetParam().side;
+    for (int i = 0; i < 32; ++i) {
+        SCOPED_TRACE("button " + std::to_string(i));
+        Pixmap label = None;
+        XtVaGetValues(buttons[i], XmNlabelPixmap, &label, nullptr);
+        EXPECT_EQ(PixmapSide(app.Dpy(), label), static_cast<unsigned>(side));
+        EXPECT_EQ(PixmapSide(app.Dpy(), PixmapOf(i)), 20u) << "handed out at 20 by 20";
+        if (side == 20) {
+            EXPECT_EQ(label, PixmapOf(i)) << "at scale 1 the swatch itself";
+        }
+        // On screen: the colour fills a side-by-side square of the button.
+        const kivtest::Rect at = app.RootGeometry(buttons[i]);
+        XImage* image =
+            XGetImage(app.Dpy(), XtWindow(buttons[i]), 0, 0, static_cast<unsigned>(at.width),
+                      static_cast<unsigned>(at.height), AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        const unsigned long colour =
+            kivtest::Rgb(kPalette[i].red, kPalette[i].green, kPalette[i].blue);
+        int count = 0;
+        for (int y = 0; y < static_cast<int>(at.height); ++y)
+            for (int x = 0; x < static_cast<int>(at.width); ++x)
+                count += XGetPixel(image, x, y) == colour;
+        XDestroyImage(image);
+        // At least the square (a swatch of the frame's own grey counts more).
+        EXPECT_GE(count, side * side);
+    }
+    ClickAndWait(buttons[10], listener, 1);
+    ASSERT_EQ(listener.clicks.size(), 1u);
+    EXPECT_EQ(listener.clicks[0].color.red, 60);
+    EXPECT_EQ(listener.clicks[0].color.green, 179);
+    EXPECT_EQ(PixmapSide(app.Dpy(), listener.clicks[0].pixmap), 20u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, PaletteDialogScale,
+    testing::Values(ScaleCase{"Dpi96", {{"Xft.dpi", "96"}}, 20},
+                    ScaleCase{"Dpi192", {{"Xft.dpi", "192"}}, 40},
+                    ScaleCase{"Dpi400IsAtMost4", {{"Xft.dpi", "400"}}, 80},
+                    ScaleCase{"ResourceOverDpi",
+                              {{"Xft.dpi", "192"}, {"*wColorDlg_Shell.swatchScale", "3"}},
+                              60}),
+    [](const testing::TestParamInfo<ScaleCase>& param) { return param.param.name; });
+
 TEST_F(PaletteDialog, ThirtyTwoSwatchesInFourRowsOfEight) {
     kivtest::BtnClickRecorder listener;
     ShowAndWait(&listener);
