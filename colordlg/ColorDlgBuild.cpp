@@ -2,6 +2,7 @@
 // palette form, the 4 by 8 grid of swatch buttons, their tool tips.
 #include "colordlg/ColorDlgPrivate.h"
 
+#include <cstddef>
 #include <new>
 
 #include <X11/keysym.h>
@@ -12,6 +13,7 @@
 #include <kivcolorsrvc/internal/XmColorBtn.h>
 
 #include "colordlg/ColorBatch.h"
+#include "colordlg/ColorNames.h"
 #include "colordlg/DialogResources.h"
 #include "colordlg/PaletteMath.h"
 #include "colordlg/RefusedPixmaps.h"
@@ -40,23 +42,34 @@ static_assert(kColorDlgErrAllocation == NKivErrors::kButtonAllocation.code, "one
 
 namespace {
 
-// "#RRGGBB  R, G, B", written by hand: the first show makes 32 of them.
-void SwatchToolTipText(const NColorTypes::sRGBCOLOR& c, char text[40]) {
+// Appends `text` within `end` (which stays for the terminating 0).
+char* AppendBounded(char* out, const char* end, const char* text) {
+    while (*text != '\0' && out < end) *out++ = *text++;
+    return out;
+}
+
+// "#RRGGBB name", or "#RRGGBB near name" where the X colour database has no
+// name for exactly this colour; written by hand: the first show makes 32.
+// Whether it is plain ASCII (the database's names are).
+bool SwatchToolTipText(int index, const char* nearWord, char* text, std::size_t size) {
+    const NColorTypes::sRGBCOLOR& c = g_colorDlgPalette[index];
+    const NColorDlg::ColorName& name = NColorDlg::PaletteColorName(index);
+    const char* end = text + size - 1;
     char* out = text;
     *out++ = '#';
     out = NKivText::AppendHex(out, static_cast<unsigned>(c.red & 0xFF), 2);
     out = NKivText::AppendHex(out, static_cast<unsigned>(c.green & 0xFF), 2);
     out = NKivText::AppendHex(out, static_cast<unsigned>(c.blue & 0xFF), 2);
     *out++ = ' ';
-    *out++ = ' ';
-    out = NKivText::AppendDecimal(out, c.red);
-    *out++ = ',';
-    *out++ = ' ';
-    out = NKivText::AppendDecimal(out, c.green);
-    *out++ = ',';
-    *out++ = ' ';
-    out = NKivText::AppendDecimal(out, c.blue);
+    bool ascii = true;
+    if (!name.exact) {
+        for (const char* w = nearWord; *w != '\0'; ++w) ascii = ascii && (*w & 0x80) == 0;
+        out = AppendBounded(out, end, nearWord);
+        out = AppendBounded(out, end, " ");
+    }
+    out = AppendBounded(out, end, name.name);
     *out = '\0';
+    return ascii;
 }
 
 }  // namespace
@@ -178,10 +191,11 @@ int ColorDlg_Initialize() {
                                          RepaintSwatches);
     // Set apart from the creation, whose argument lists stay as they are:
     // the labels at the host's scale, the tips, the keys.
-    NColorDlg::ScaleSwatchLabels(
-        state.buttons, state.buttonCount, target,
-        NColorDlg::ReadDialogResources(XtParent(wColorDlg_Shell)).swatchScale);
-    ColorDlg_SetToolTips();
+    const NColorDlg::DialogResources resources =
+        NColorDlg::ReadDialogResources(XtParent(wColorDlg_Shell));
+    NColorDlg::ScaleSwatchLabels(state.buttons, state.buttonCount, target,
+                                 resources.swatchScale);
+    ColorDlg_SetToolTips(resources.nearWord);
     ColorDlg_SetKeys();
     return 0;
 }
@@ -195,20 +209,22 @@ void ColorDlg_SettleRefusedSwatches() {
     NColorDlg::DropRefusedSwatches();
 }
 
-//----- tool tips: each swatch names its color as "#RRGGBB  R, G, B"
+//----- tool tips: each swatch names its color as "#RRGGBB name"
 // Whether tool tips show, and after which delay, is the host's choice: Motif
 // reads it from the root-most shell (XmNtoolTipEnable, XmNtoolTipPostDelay).
-void ColorDlg_SetToolTips() {
+void ColorDlg_SetToolTips(const char* nearWord) {
     const NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
     if (state.buttons == nullptr) return;
     for (int j = 0; j < state.buttonCount; ++j) {
         Widget button = state.buttons[j].GetWnd();
         if (button == nullptr) continue;
-        char text[40];
-        SwatchToolTipText(g_colorDlgPalette[j], text);
-        // The text is ASCII: a plain segment under the default tag shows the
-        // same as a localized one, without the locale conversion.
-        XmString tip = XmStringCreate(text, const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
+        char text[96];
+        // ASCII text as a plain segment under the default tag shows the
+        // same as a localized one, without the locale conversion; a host's
+        // own word for "near" may need that.
+        XmString tip = SwatchToolTipText(j, nearWord, text, sizeof text)
+                           ? XmStringCreate(text, const_cast<char*>(XmFONTLIST_DEFAULT_TAG))
+                           : XmStringCreateLocalized(text);
         // Either way the widget keeps its own copy.
         if (XmSetToolTipString != nullptr) {
             XmSetToolTipString(button, tip);

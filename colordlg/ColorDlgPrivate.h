@@ -30,8 +30,10 @@ int ColorDlg_Initialize();
 // before any is handed out or shown; nothing to do unless one was.
 void ColorDlg_SettleRefusedSwatches();
 
-// Gives every created swatch a tool tip naming its color.
-void ColorDlg_SetToolTips();
+// Gives every created swatch a tool tip naming its color, "#RRGGBB name"
+// or, where the X colour database has no name for exactly it, "#RRGGBB
+// <nearWord> name" with the nearest.
+void ColorDlg_SetToolTips(const char* nearWord);
 
 // Return and KP_Enter pick the focused swatch, Escape hides the dialog: the
 // key handler of every created swatch.
