@@ -15,6 +15,7 @@
 #include "colordlg/ColorBatch.h"
 #include "colordlg/ColorNames.h"
 #include "colordlg/DialogResources.h"
+#include "colordlg/FocusTip.h"
 #include "colordlg/PaletteMath.h"
 #include "colordlg/RefusedPixmaps.h"
 #include "colordlg/ScaledLabels.h"
@@ -193,8 +194,7 @@ int ColorDlg_Initialize() {
     // the labels at the host's scale, the tips, the keys.
     const NColorDlg::DialogResources resources =
         NColorDlg::ReadDialogResources(XtParent(wColorDlg_Shell));
-    NColorDlg::ScaleSwatchLabels(state.buttons, state.buttonCount, target,
-                                 resources.swatchScale);
+    NColorDlg::ScaleSwatchLabels(state.buttons, state.buttonCount, target, resources.swatchScale);
     ColorDlg_SetToolTips(resources.nearWord);
     ColorDlg_SetKeys();
     return 0;
@@ -245,9 +245,14 @@ void ColorDlg_SetToolTips(const char* nearWord) {
 void ColorDlg_SetKeys() {
     const NColorDlg::CColorDlgXmState& state = g_colorDlgXmState;
     if (state.buttons == nullptr) return;
+    Widget buttons[NColorDlg::CColorDlgXmState::kPaletteSize] = {};
     for (int j = 0; j < state.buttonCount; ++j)
-        if (Widget button = state.buttons[j].GetWnd())
+        if (Widget button = state.buttons[j].GetWnd()) {
             XtAddEventHandler(button, KeyPressMask, False, KivHeldSwatchKey, nullptr);
+            buttons[j] = button;
+        }
+    // The focused swatch's tip, for a keyboard user.
+    NColorDlg::FollowFocusWithTips(wColorDlg_Shell, buttons, state.buttonCount);
 }
 
 void ColorDlg_OnSwatchKey(Widget button, XtPointer /*clientData*/, XEvent* event,

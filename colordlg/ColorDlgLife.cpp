@@ -10,13 +10,12 @@
 
 #include <X11/IntrinsicP.h>  // being_destroyed
 #include <X11/StringDefs.h>
-#include <Xm/ToolTipCT.h>
-#include <Xm/TraitP.h>
 #include <Xm/Xm.h>
 
 #include <kivcolorsrvc/internal/XmColorBtn.h>
 
 #include "colordlg/ColorDlgModule.h"
+#include "colordlg/FocusTip.h"
 #include "colordlg/PixelConfirmation.h"
 #include "colordlg/ScaledLabels.h"
 #include "colordlg/SwatchEntries.h"
@@ -36,11 +35,6 @@ struct _XftDraw;
 extern "C" _XftDraw* _XmXftDrawCreate(Display* display, Window window) __attribute__((weak));
 extern "C" void _XmXftDrawDestroy(Display* display, Window window, _XftDraw* draw)
     __attribute__((weak));
-
-// Motif 2.3's trait lookup and tool tip trait: weak, so that the library
-// loads under a Motif without them and behaves as without tool tips.
-extern "C" XtPointer XmeTraitGet(XtPointer object, XrmQuark trait) __attribute__((weak));
-extern "C" XrmQuark XmQTtoolTipConfig __attribute__((weak));
 
 namespace {
 
@@ -83,12 +77,15 @@ void DetachCallbacks() {
     if (wColorDlg_MainForm != nullptr)
         XtRemoveCallback(wColorDlg_MainForm, XmNunmapCallback, ColorDlg_OnUnmapMainForm, nullptr);
     if (state.buttons == nullptr) return;
+    Widget buttons[NColorDlg::CColorDlgXmState::kPaletteSize] = {};
     for (int j = 0; j < state.buttonCount; ++j) {
         Widget button = state.buttons[j].GetWnd();
+        buttons[j] = button;
         if (button == nullptr) continue;
         XtRemoveCallback(button, XmNactivateCallback, KivHeldActivate, &state.buttons[j]);
         XtRemoveEventHandler(button, KeyPressMask, False, KivHeldSwatchKey, nullptr);
     }
+    NColorDlg::StopFollowingFocus(wColorDlg_Shell, buttons, state.buttonCount);
 }
 
 // Takes down a tool tip that is on screen, as leaving its swatch would. A
@@ -96,10 +93,7 @@ void DetachCallbacks() {
 // destroying the dialog first would drop both, and Motif would then warn
 // of a missing grab as each swatch's tip is removed.
 void TakeDownToolTip() {
-    if (XmeTraitGet == nullptr || &XmQTtoolTipConfig == nullptr) return;
-    Widget root = wColorDlg_Shell;
-    while (XtParent(root) != nullptr) root = XtParent(root);
-    auto* config = static_cast<XmToolTipConfigTrait>(XmeTraitGet(root, XmQTtoolTipConfig));
+    XmToolTipConfigTrait config = NColorDlg::ToolTipConfigOf(wColorDlg_Shell);
     if (config != nullptr && config->label != nullptr) XtPopdown(XtParent(config->label));
 }
 

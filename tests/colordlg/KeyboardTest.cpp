@@ -3,7 +3,11 @@
 // presses, and the swatches' tool tips through a real pointer hover.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <X11/keysym.h>
@@ -60,6 +64,46 @@ class Palette : public testing::Test {
     kivtest::BtnClickRecorder listener;
     std::vector<Widget> swatches;
 };
+
+std::string Text(XmString string) {
+    char* text = static_cast<char*>(
+        XmStringUnparse(string, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+    std::string result = text != nullptr ? text : "";
+    XtFree(text);
+    return result;
+}
+
+std::string TipOf(Widget swatch) {
+    XmString tip = nullptr;
+    XtVaGetValues(swatch, XmNtoolTipString, &tip, nullptr);
+    return tip != nullptr ? Text(tip) : "";
+}
+
+// The X colour database read here on its own: each colour's first name, and
+// for a colour it does not name, the nearest (the first of equals).
+std::string ExpectedTip(const NColorTypes::sRGBCOLOR& c, const std::string& nearWord) {
+    std::ifstream in("/usr/share/X11/rgb.txt");
+    std::string line, best;
+    long bestDistance = -1;
+    while (std::getline(in, line)) {
+        int r, g, b, used = 0;
+        if (line.empty() || line[0] == '!' ||
+            std::sscanf(line.c_str(), "%d %d %d %n", &r, &g, &b, &used) != 3)
+            continue;
+        std::string name = line.substr(static_cast<size_t>(used));
+        while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+            name.pop_back();
+        const long d =
+            (r - c.red) * (r - c.red) + (g - c.green) * (g - c.green) + (b - c.blue) * (b - c.blue);
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = name;
+        }
+    }
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", c.red, c.green, c.blue);
+    return std::string(hex) + " " + (bestDistance == 0 ? "" : nearWord + " ") + best;
+}
 
 TEST_F(Palette, ArrowKeysFollowTheGridAsMotifTraversesIt) {
     Show();
@@ -160,7 +204,7 @@ TEST_F(Palette, HoveringShowsTheSwatchColorWhenTheHostEnablesToolTips) {
         XtVaGetValues(ToolTipShown(), XmNlabelString, &shown, nullptr);
         char* text = static_cast<char*>(XmStringUnparse(shown, nullptr, XmCHARSET_TEXT,
                                                         XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
-        EXPECT_STREQ(text, index == 5 ? "#BDB76B  189, 183, 107" : "#000000  0, 0, 0");
+        EXPECT_STREQ(text, index == 5 ? "#BDB76B dark khaki" : "#000000 black");
         XtFree(text);
         XmStringFree(shown);
         // Leave, so that the next hover posts afresh.
@@ -168,6 +212,49 @@ TEST_F(Palette, HoveringShowsTheSwatchColorWhenTheHostEnablesToolTips) {
         app->PumpUntil([&] { return ToolTipShown() == nullptr; });
     }
     EXPECT_TRUE(listener.clicks.empty());
+}
+
+// Every swatch's tip names its X colour, or the nearest one as near; a
+// host's own word for "near" comes from its resources.
+TEST_F(Palette, EverySwatchsTipNamesItsColourOrTheNearest) {
+    Show({"*wColorDlg_Shell.nearWord: nahe"});
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(TipOf(swatches[i]), ExpectedTip(kivtest::kPalette[i], "nahe")) << i;
+    EXPECT_EQ(TipOf(swatches[10]), "#3CB371 medium sea green");
+    EXPECT_EQ(TipOf(swatches[1]), "#FF8080 nahe salmon");
+    EXPECT_EQ(TipOf(swatches[8]), "#B5B5B5 gray71");
+}
+
+// A keyboard user sees the tip of the swatch the arrows move to, where the
+// host enables tool tips: Motif's own tip, below the swatch; the pointer
+// coming in, or hiding the dialog, takes it down.
+TEST_F(Palette, TheSwatchAKeyFocusesShowsItsTip) {
+    Show({"*toolTipEnable: True", "*toolTipPostDelay: 100"});
+    FocusDialog();
+    for (const auto& step : {std::pair<unsigned long, int>{XK_Right, 1}, {XK_Down, 9}}) {
+        Press(step.first, Focused());
+        ASSERT_EQ(Focused(), step.second);
+        ASSERT_TRUE(app->PumpUntil([&] { return ToolTipShown() != nullptr; })) << step.second;
+        XmString shown = nullptr;
+        XtVaGetValues(ToolTipShown(), XmNlabelString, &shown, nullptr);
+        EXPECT_EQ(Text(shown), TipOf(swatches[static_cast<size_t>(step.second)]));
+        XmStringFree(shown);
+        const kivtest::Rect tip = app->RootGeometry(XtParent(ToolTipShown()));
+        const kivtest::Rect swatch = app->RootGeometry(swatches[static_cast<size_t>(step.second)]);
+        EXPECT_GT(tip.y, swatch.y) << "below the swatch";
+    }
+    ColorDlg_HideDialog();
+    EXPECT_TRUE(app->PumpUntil([&] { return ToolTipShown() == nullptr; }));
+    EXPECT_TRUE(listener.clicks.empty());
+}
+
+TEST_F(Palette, NoFocusTipWhereTheHostLeavesTipsOff) {
+    Show();
+    FocusDialog();
+    Press(XK_Right, 0);
+    ASSERT_EQ(Focused(), 1);
+    app->Settle(500);
+    EXPECT_EQ(ToolTipShown(), nullptr);
 }
 
 TEST_F(Palette, NoToolTipWhereTheHostLeavesThemOff) {

@@ -2,8 +2,9 @@
 # The tree's own rules, each a ctest entry:
 #   includes  every quoted include names its file from the project root
 #             ("host/files/UserFile.h"), as the build's one include
-#             directory finds it; the generated fallback resources are the
-#             one header found below the build tree instead
+#             directory finds it; the generated fallback resources and
+#             the palette's colour names are the two found below the build
+#             tree instead
 #   private   a header named *Private.h is the unexported half of the public
 #             header of the same name (colordlg/ColorDlgPrivate.h beside
 #             kivcolorsrvc/ColorDlg.h), and nothing else
@@ -31,7 +32,7 @@ case $rule in
 includes)
     for file in $(printf '%s\n' "$mine" | grep -E '\.(c|cpp|h)$'); do
         for name in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file"); do
-            [ "$name" = host/app/FallbackResources.h ] && continue
+            case $name in host/app/FallbackResources.h | colordlg/PaletteColorNames.inc) continue ;; esac
             [ -f "$name" ] || complain "$file: #include \"$name\" is not a path from the project root"
         done
     done
