@@ -6,7 +6,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 packages="g++ make cmake libmotif-dev libxt-dev libx11-dev libxpm-dev libxtst-dev libpng-dev xvfb \
-    xfonts-base x11-xkb-utils fonts-dejavu-core"
+    xfonts-base x11-xkb-utils fonts-dejavu-core x11-common"
 if [ "${1:-demo}" = test ]; then
     # Build-Depends without versions; debhelper-compat comes with debhelper.
     build_deps=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$root/debian/control" |
