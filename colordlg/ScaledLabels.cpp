@@ -6,6 +6,8 @@
 #include <kivcolorsrvc/internal/ColorDlgXmState.h>
 #include <kivcolorsrvc/internal/XmColorBtn.h>
 
+#include "colordlg/MotifPixmapCache.h"
+
 namespace NColorDlg {
 
 namespace {
@@ -15,6 +17,7 @@ constexpr int kMaxLabels = CColorDlgXmState::kPaletteSize;
 
 struct Labels {
     Display* display;
+    Screen* screen;
     int side;
     int count;
     Pixmap swatches[kMaxLabels];  // the keeper's, tiled from
@@ -40,6 +43,7 @@ void ScaleSwatchLabels(NXmColorBtn::CXmColorBtn* buttons, int count, const Swatc
     Drawable root = RootWindowOfScreen(target.screen);
     GC gc = None;
     g_labels.display = display;
+    g_labels.screen = target.screen;
     g_labels.side = side;
     for (int j = 0; j < count && j < kMaxLabels; ++j) {
         Widget button = buttons[j].GetWnd();
@@ -54,6 +58,8 @@ void ScaleSwatchLabels(NXmColorBtn::CXmColorBtn* buttons, int count, const Swatc
             gc = XCreateGC(display, label, GCFillStyle, &values);
         }
         Tile(display, gc, swatch, label, side);
+        // Known to Motif's cache, the label asks the server nothing of it.
+        NoteInMotifCache(label, target.screen, target.depth, static_cast<Dimension>(side));
         XtVaSetValues(button, XmNlabelPixmap, label, nullptr);
         g_labels.swatches[g_labels.count] = swatch;
         g_labels.labels[g_labels.count] = label;
@@ -73,7 +79,10 @@ void RedrawScaledLabels() {
 }
 
 void FreeScaledLabels() {
-    for (int j = 0; j < g_labels.count; ++j) XFreePixmap(g_labels.display, g_labels.labels[j]);
+    for (int j = 0; j < g_labels.count; ++j) {
+        XmDestroyPixmap(g_labels.screen, g_labels.labels[j]);  // the cache's entry
+        XFreePixmap(g_labels.display, g_labels.labels[j]);
+    }
     g_labels = Labels{};
 }
 

@@ -14,6 +14,7 @@
 
 #include "colordlg/ColorBatch.h"
 #include "colordlg/ColorDlgPrivate.h"
+#include "colordlg/MotifPixmapCache.h"
 #include "colordlg/PaletteMath.h"
 #include "colordlg/RefusedPixmaps.h"
 #include "colordlg/SwatchEntries.h"
@@ -25,14 +26,6 @@
 #include "common/Follow.h"
 #include "common/LibraryHold.h"
 #include "common/NoThrowText.h"
-
-// Motif 2.3 exports this but declares it in no public header. It records a
-// pixmap with its depth and size in Motif's pixmap cache, as Motif's label
-// would after asking the server (a round trip per swatch). Weak, so that a
-// Motif without it leaves the library loadable and the label asks instead.
-extern "C" Boolean _XmCachePixmap(Pixmap pixmap, Screen* screen, char* imageName, Pixel foreground,
-                                  Pixel background, int depth, Dimension width, Dimension height)
-    __attribute__((weak));
 
 namespace NXmColorBtn {
 
@@ -178,11 +171,8 @@ Pixmap SwatchFor(const SwatchTarget& target, const NColorTypes::sRGBCOLOR& rgb, 
         NColorDlg::NoteSwatchRequests(target.display, first, NextRequest(target.display) - 1,
                                       swatch);
     if (status < XpmSuccess || swatch == None) return XmUNSPECIFIED_PIXMAP;
-    // Foreground 1 and background 0 under the empty name, as Motif records
-    // a pixmap it was handed; the entry goes with the pixmap.
-    if (_XmCachePixmap != nullptr)
-        _XmCachePixmap(swatch, target.screen, const_cast<char*>(""), 1, 0, target.depth,
-                       CXmColorBtn::kSwatchSize, CXmColorBtn::kSwatchSize);
+    // The entry goes with the pixmap.
+    NColorDlg::NoteInMotifCache(swatch, target.screen, target.depth, CXmColorBtn::kSwatchSize);
     if (keeping) NColorDlg::KeepSwatch(target, rgb, swatch, hasCell, cell);
     if (composes && *source->composedCount < NColorDlg::CColorDlgXmState::kPaletteSize) {
         const unsigned short red = NColorDlg::XChannel(rgb.red);
