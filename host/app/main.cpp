@@ -26,6 +26,7 @@
 #include "host/geometry/FollowedFrame.h"
 #include "host/geometry/FrameWindow.h"
 #include "host/geometry/GeometryFunctions.h"
+#include "host/geometry/Monitors.h"
 #include "xsession/XvfbServer.h"
 
 namespace {
@@ -293,6 +294,9 @@ int main(int argc, char** argv) {
     // first place beside it, is known before the user asks for the dialog.
     kivhost::FollowFrame(top);
     kivhost::FollowWindowManagerFeatures(XtDisplay(top), RootWindowOfScreen(XtScreen(top)));
+    // The monitors too: a show places the dialog on them without asking,
+    // and a change (a monitor gone) brings a dialog on none back.
+    kivhost::FollowMonitors(XtDisplay(top), kivhost::KeepDialogOnMonitors);
 
     if (options.headless) {
         const bool ok =

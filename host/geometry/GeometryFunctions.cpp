@@ -34,6 +34,7 @@
 #include "host/geometry/FollowedFrame.h"
 #include "host/geometry/FrameWindow.h"
 #include "host/geometry/LastSeenFrame.h"
+#include "host/geometry/Monitors.h"
 #include "host/geometry/PlacementFollowUp.h"
 
 namespace {
@@ -41,6 +42,7 @@ namespace {
 using kivhost::Outline;
 
 kivhost::XdefaultsFile* g_defaults = nullptr;
+Widget g_dialog = nullptr;  // the shell last restored, while it lives
 
 int Clamp(int value, int low, int high) {
     return value < low ? low : (value > high ? high : value);
@@ -69,24 +71,34 @@ void Decoration(Widget shell, const Outline* known, int& extraWidth, int& extraH
     border = frame.border;
 }
 
-// Whatever the file says (a larger monitor, hand-edited numbers beyond 16
-// bits), the dialog comes back whole on this screen, frame included.
-void ClampToScreen(Widget widget, const Outline* parentFrame, kivhost::WidgetGeometry& d) {
-    Screen* screen = XtScreen(widget);
+// Whatever the file says (a monitor unplugged since, hand-edited numbers
+// beyond 16 bits), the dialog comes back whole on one monitor, frame
+// included: on `monitor` where one is named (a first open's, the parent's),
+// else on the one its outline overlaps most, or the nearest.
+void ClampToMonitor(Widget widget, const Outline* parentFrame, const kivhost::Area* monitor,
+                    kivhost::WidgetGeometry& d) {
     int extraWidth = 0, extraHeight = 0, border = 0;
     Decoration(XtParent(widget), parentFrame, extraWidth, extraHeight, border);
-    const int screenWidth = WidthOfScreen(screen), screenHeight = HeightOfScreen(screen);
     Dimension width = 0, height = 0;
     XtVaGetValues(widget, XtNwidth, &width, XtNheight, &height, nullptr);
-    const int roomWidth = screenWidth - extraWidth > 1 ? screenWidth - extraWidth : 1;
-    const int roomHeight = screenHeight - extraHeight > 1 ? screenHeight - extraHeight : 1;
+    Position shellX = 0, shellY = 0;
+    XtVaGetValues(widget, XtNx, &shellX, XtNy, &shellY, nullptr);
+    const kivhost::Area outline = {(d.hasX ? d.x : shellX) - border,
+                                   (d.hasY ? d.y : shellY) - border,
+                                   (d.hasWidth ? d.width : width) + extraWidth,
+                                   (d.hasHeight ? d.height : height) + extraHeight};
+    const kivhost::Area m =
+        monitor != nullptr ? *monitor : kivhost::MonitorFor(XtScreen(widget), outline);
+    const int roomWidth = m.width - extraWidth > 1 ? m.width - extraWidth : 1;
+    const int roomHeight = m.height - extraHeight > 1 ? m.height - extraHeight : 1;
     if (d.hasWidth) d.width = Clamp(d.width, 1, roomWidth);
     if (d.hasHeight) d.height = Clamp(d.height, 1, roomHeight);
     const int w = (d.hasWidth ? d.width : Clamp(width, 1, roomWidth)) + extraWidth;
     const int h = (d.hasHeight ? d.height : Clamp(height, 1, roomHeight)) + extraHeight;
     // d.x and d.y are place points, `border` inside the outline.
-    if (d.hasX) d.x = border + Clamp(d.x - border, 0, screenWidth - w > 0 ? screenWidth - w : 0);
-    if (d.hasY) d.y = border + Clamp(d.y - border, 0, screenHeight - h > 0 ? screenHeight - h : 0);
+    if (d.hasX) d.x = border + Clamp(d.x - border, m.x, m.width - w > 0 ? m.x + m.width - w : m.x);
+    if (d.hasY)
+        d.y = border + Clamp(d.y - border, m.y, m.height - h > 0 ? m.y + m.height - h : m.y);
 }
 
 // The outline of the top-level window that holds `parent`: followed from
@@ -114,10 +126,40 @@ void KeepNaturalSizeAsMinimum(Widget shell, kivhost::WidgetGeometry& d) {
     if (d.hasHeight && d.height < height) d.height = height;
 }
 
+void ForgetDialog(Widget widget, XtPointer, XtPointer) {
+    if (widget == g_dialog) g_dialog = nullptr;
+}
+
 }  // namespace
 
 void kivhost::KeepGeometryIn(XdefaultsFile* file) {
     g_defaults = file;
+}
+
+void kivhost::KeepDialogOnMonitors(Display* dpy) {
+    Widget shell = g_dialog;
+    Outline frame;
+    if (shell == nullptr || XtDisplay(shell) != dpy || !XtIsRealized(shell) ||
+        !kivhost::FollowedOutline(shell, frame))
+        return;
+    // Off every monitor, or beyond the screen's edge now: back onto the
+    // monitor it overlaps most, or the nearest.
+    Screen* screen = XtScreen(shell);
+    const Area outline = {frame.x, frame.y, frame.width, frame.height};
+    const Area whole = {0, 0, WidthOfScreen(screen), HeightOfScreen(screen)};
+    bool onSome = false;
+    for (const Area& m : MonitorsOf(screen))
+        onSome = onSome || (outline.x < m.x + m.width && m.x < outline.x + outline.width &&
+                            outline.y < m.y + m.height && m.y < outline.y + outline.height);
+    if (onSome && whole.Contains(outline)) return;
+    WidgetGeometry d;
+    d.x = frame.PlaceX();
+    d.y = frame.PlaceY();
+    d.hasX = d.hasY = true;
+    ClampToMonitor(shell, nullptr, nullptr, d);
+    XtVaSetValues(shell, XtNx, static_cast<Position>(d.x), XtNy, static_cast<Position>(d.y),
+                  nullptr);
+    if (frame.framed) MoveByEwmh(shell, d.x, d.y);
 }
 
 // `flags` 0 restores position and size; no other value is used.
@@ -132,18 +174,26 @@ extern "C" int GetXdefaultsWidgetDimension(const char* appName, const char* key,
     Outline parentFrame;
     const bool haveParentFrame =
         parent != nullptr && XtIsRealized(parent) && ParentOutline(parent, parentFrame);
-    if (!d.hasX && !d.hasY && haveParentFrame) {
+    kivhost::Area parentsMonitor;
+    const bool firstOpen = !d.hasX && !d.hasY && haveParentFrame;
+    if (firstOpen) {
         // Nothing kept yet: the first time, the dialog goes beside its parent
-        // window rather than over it.
+        // window rather than over it, wholly on the monitor of the parent's
+        // centre.
         d.x = parentFrame.x + parentFrame.width + 16 + parentFrame.border;
         d.y = parentFrame.PlaceY();
         d.hasX = d.hasY = true;
+        parentsMonitor = kivhost::MonitorAt(XtScreen(widget), parentFrame.x + parentFrame.width / 2,
+                                            parentFrame.y + parentFrame.height / 2);
     }
     if (XtIsShell(widget)) {
         kivhost::FollowSeenFrame(widget);
         KeepNaturalSizeAsMinimum(widget, d);
+        if (g_dialog == nullptr) XtAddCallback(widget, XtNdestroyCallback, ForgetDialog, nullptr);
+        g_dialog = widget;
     }
-    ClampToScreen(widget, haveParentFrame && XtIsShell(parent) ? &parentFrame : nullptr, d);
+    ClampToMonitor(widget, haveParentFrame && XtIsShell(parent) ? &parentFrame : nullptr,
+                   firstOpen ? &parentsMonitor : nullptr, d);
     Arg args[4];
     Cardinal n = 0;
     if (d.hasX) XtSetArg(args[n], XtNx, static_cast<Position>(d.x)), ++n;
