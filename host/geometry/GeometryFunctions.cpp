@@ -126,6 +126,14 @@ void KeepNaturalSizeAsMinimum(Widget shell, kivhost::WidgetGeometry& d) {
     if (d.hasHeight && d.height < height) d.height = height;
 }
 
+// A dialog shell is shown while its one child is managed.
+bool Shown(Widget shell) {
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(shell, XtNchildren, &children, XtNnumChildren, &count, nullptr);
+    return count > 0 && XtIsManaged(children[0]);
+}
+
 void ForgetDialog(Widget widget, XtPointer, XtPointer) {
     if (widget == g_dialog) g_dialog = nullptr;
 }
@@ -138,10 +146,12 @@ void kivhost::KeepGeometryIn(XdefaultsFile* file) {
 
 void kivhost::KeepDialogOnMonitors(Display* dpy) {
     Widget shell = g_dialog;
-    Outline frame;
-    if (shell == nullptr || XtDisplay(shell) != dpy || !XtIsRealized(shell) ||
-        !kivhost::FollowedOutline(shell, frame))
+    if (shell == nullptr || XtDisplay(shell) != dpy || !XtIsRealized(shell) || !Shown(shell))
         return;
+    // Read once where the events have not told it (no window manager moved
+    // it): a change of monitors is rare.
+    Outline frame;
+    if (!kivhost::FollowedOutline(shell, frame) && !kivhost::ReadShellFrame(shell, frame)) return;
     // Off every monitor, or beyond the screen's edge now: back onto the
     // monitor it overlaps most, or the nearest.
     Screen* screen = XtScreen(shell);

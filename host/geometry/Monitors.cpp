@@ -53,14 +53,29 @@ std::vector<Area> ReadRandrMonitors(Display* dpy, int screen) {
     return monitors;
 }
 
+// The part of `m` on the screen: a monitor a client defined stays when the
+// screen shrinks under it.
+bool ClipToScreen(Area& m, const Area& screen) {
+    const int right = m.x + m.width < screen.width ? m.x + m.width : screen.width;
+    const int bottom = m.y + m.height < screen.height ? m.y + m.height : screen.height;
+    if (m.x < 0) m.x = 0;
+    if (m.y < 0) m.y = 0;
+    m.width = right - m.x;
+    m.height = bottom - m.y;
+    return m.width > 0 && m.height > 0;
+}
+
 void Read(Layout& layout) {
-    layout.monitors = ReadXinerama(layout.dpy);
-    if (layout.monitors.size() < 2) {
-        std::vector<Area> monitors = ReadRandrMonitors(layout.dpy, layout.screen);
-        if (!monitors.empty()) layout.monitors = monitors;
+    const Area screen = WholeScreen(ScreenOfDisplay(layout.dpy, layout.screen));
+    std::vector<Area> monitors = ReadXinerama(layout.dpy);
+    if (monitors.size() < 2) {
+        std::vector<Area> randr = ReadRandrMonitors(layout.dpy, layout.screen);
+        if (!randr.empty()) monitors = randr;
     }
-    if (layout.monitors.empty())
-        layout.monitors.push_back(WholeScreen(ScreenOfDisplay(layout.dpy, layout.screen)));
+    layout.monitors.clear();
+    for (Area m : monitors)
+        if (ClipToScreen(m, screen)) layout.monitors.push_back(m);
+    if (layout.monitors.empty()) layout.monitors.push_back(screen);
 }
 
 // RANDR's events reach no widget: they are taken before Xt dispatches.
@@ -78,12 +93,12 @@ Boolean Dispatch(XEvent* event) {
 }
 
 int Distance(const Area& a, const Area& b) {
-    const int dx = b.x > a.x + a.width ? b.x - (a.x + a.width)
+    const int dx = b.x > a.x + a.width   ? b.x - (a.x + a.width)
                    : a.x > b.x + b.width ? a.x - (b.x + b.width)
-                                          : 0;
-    const int dy = b.y > a.y + a.height ? b.y - (a.y + a.height)
+                                         : 0;
+    const int dy = b.y > a.y + a.height   ? b.y - (a.y + a.height)
                    : a.y > b.y + b.height ? a.y - (b.y + b.height)
-                                           : 0;
+                                          : 0;
     return dx * dx + dy * dy;
 }
 
@@ -105,11 +120,11 @@ void FollowMonitors(Display* dpy, void (*changed)(Display* dpy)) {
     layout.changed = changed;
     int errors = 0;
     if (XRRQueryExtension(dpy, &layout.rrEventBase, &errors)) {
-        XRRSelectInput(dpy, RootWindow(dpy, layout.screen),
-                       RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask |
-                           RROutputChangeNotifyMask);
-        g_previous[0] = XtSetEventDispatcher(dpy, layout.rrEventBase + RRScreenChangeNotify,
-                                             Dispatch);
+        XRRSelectInput(
+            dpy, RootWindow(dpy, layout.screen),
+            RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+        g_previous[0] =
+            XtSetEventDispatcher(dpy, layout.rrEventBase + RRScreenChangeNotify, Dispatch);
         g_previous[1] = XtSetEventDispatcher(dpy, layout.rrEventBase + RRNotify, Dispatch);
     } else {
         layout.rrEventBase = -1;
@@ -137,7 +152,8 @@ Area MonitorFor(Screen* screen, const Area& area) {
     for (const Area& m : monitors) {
         const long overlap = Overlap(m, area);
         const int distance = Distance(m, area);
-        if (overlap > bestOverlap || (overlap == 0 && bestOverlap == 0 && distance < bestDistance)) {
+        if (overlap > bestOverlap ||
+            (overlap == 0 && bestOverlap == 0 && distance < bestDistance)) {
             best = &m;
             bestOverlap = overlap;
             bestDistance = distance;

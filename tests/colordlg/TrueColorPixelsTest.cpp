@@ -5,10 +5,6 @@
 // 16) for every 8-bit value of every channel and random colours.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstdlib>
 #include <random>
@@ -19,6 +15,7 @@
 
 #include "colordlg/TrueColorPixels.h"
 #include "xsession/ChildProcess.h"
+#include "xsession/DisplayServer.h"
 #include "xsession/XvfbServer.h"
 
 namespace {
@@ -77,29 +74,6 @@ TEST(TrueColorPixels, EveryChannelWidthGivesTheServersValue) {
     }
 }
 
-// A server started on a free display (-displayfd), or "" where it cannot
-// be run here.
-std::string StartServer(kivxsession::ChildProcess& server, std::vector<std::string> argv,
-                        const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return "";
-    argv.insert(argv.begin() + 1, {"-displayfd", std::to_string(fds[1])});
-    kivxsession::ChildOptions options;
-    options.keepFd = fds[1];
-    options.env = env;
-    std::string error, number;
-    const bool started = server.Start(argv, options, error);
-    close(fds[1]);
-    while (started) {
-        pollfd p{fds[0], POLLIN, 0};
-        char c;
-        if (poll(&p, 1, 30000) <= 0 || read(fds[0], &c, 1) != 1 || c == '\n') break;
-        number += c;
-    }
-    close(fds[0]);
-    return number.empty() ? "" : ":" + number;
-}
-
 // Every 8-bit value of every channel, and random colours, composed as the
 // server answers them.
 void ExpectTheServersPixels(const std::string& name) {
@@ -145,9 +119,9 @@ TEST(TrueColorPixels, XvfbAnswersWhatIsComposedAtEveryDepth) {
 TEST(TrueColorPixels, XvncAnswersWhatIsComposed) {
     for (const char* depth : {"16", "24"}) {
         kivxsession::ChildProcess server;
-        const std::string name =
-            StartServer(server, {"Xvnc", "-geometry", "320x240", "-depth", depth, "-nolisten",
-                                 "tcp", "-SecurityTypes", "None", "-rfbport", "-1"});
+        const std::string name = kivxsession::StartDisplayServer(
+            server, {"Xvnc", "-geometry", "320x240", "-depth", depth, "-nolisten", "tcp",
+                     "-SecurityTypes", "None", "-rfbport", "-1"});
         if (name.empty()) GTEST_SKIP() << "no Xvnc here (tigervnc-standalone-server)";
         ExpectTheServersPixels(name);
     }
@@ -159,7 +133,7 @@ TEST(TrueColorPixels, XephyrAnswersWhatIsComposed) {
     const std::string hostName = host.Start(error, "640x480x24");
     ASSERT_FALSE(hostName.empty()) << error;
     kivxsession::ChildProcess server;
-    const std::string name = StartServer(
+    const std::string name = kivxsession::StartDisplayServer(
         server, {"Xephyr", "-screen", "320x240x16", "-nolisten", "tcp"}, {{"DISPLAY", hostName}});
     if (name.empty()) GTEST_SKIP() << "no Xephyr here (xserver-xephyr)";
     ExpectTheServersPixels(name);
