@@ -31,6 +31,7 @@ set(KIV_EXAMPLES_DIR ${CMAKE_INSTALL_DATADIR}/doc/libkivcolorsrvc-dev/examples
     CACHE STRING "where the example hosts are installed")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/minimal-host
                   ${PROJECT_SOURCE_DIR}/examples/minimal-host-c
+                  ${PROJECT_SOURCE_DIR}/examples/monitors
         DESTINATION ${KIV_EXAMPLES_DIR} COMPONENT Development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/man3/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
         COMPONENT Development FILES_MATCHING PATTERN "*.3")

@@ -5,8 +5,8 @@
 # usage: scripts/deps.sh demo|test
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-packages="g++ make cmake libmotif-dev libxt-dev libx11-dev libxpm-dev libxtst-dev libpng-dev xvfb \
-    xfonts-base x11-xkb-utils fonts-dejavu-core x11-common"
+packages="g++ make cmake libmotif-dev libxt-dev libx11-dev libxpm-dev libxtst-dev libpng-dev libxrandr-dev \
+    libxinerama-dev xvfb xfonts-base x11-xkb-utils fonts-dejavu-core x11-common"
 if [ "${1:-demo}" = test ]; then
     # Build-Depends without versions; debhelper-compat comes with debhelper.
     build_deps=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$root/debian/control" |

@@ -31,6 +31,8 @@
 
 #include <kivcolorsrvc/kivpicker.h>
 
+#include "../monitors/monitors.h"
+
 /*----- 2. the geometry hooks: the plug-in restores the dialog's geometry
  * right after its first show and saves it at unload. This host keeps it in
  * memory; its first open goes beside the main window. */
@@ -44,16 +46,28 @@ static Widget g_mainShell;
 
 static int RestoreGeometry(Widget dialog, const char* appName, const char* appClass,
                            const char* key, void* data) {
-    Position x = 0, y = 0;
-    Dimension width = 0;
+    Position x = 0, y = 0, besideX, besideY;
+    Dimension width = 0, height = 0, mainWidth = 0, mainHeight = 0;
     (void)appName, (void)appClass, (void)key, (void)data;
+    /* Both come back wholly on one monitor of the layout of now: the kept
+     * geometry on the monitor of its centre (or the nearest), the first
+     * open beside the main window on the main window's. */
     if (g_dialogGeometry.kept) {
-        XtVaSetValues(dialog, XmNx, g_dialogGeometry.x, XmNy, g_dialogGeometry.y, XmNwidth,
-                      g_dialogGeometry.width, XmNheight, g_dialogGeometry.height, NULL);
+        x = g_dialogGeometry.x, y = g_dialogGeometry.y;
+        ExampleKeepOnMonitor(dialog, x + g_dialogGeometry.width / 2,
+                             y + g_dialogGeometry.height / 2, &x, &y, g_dialogGeometry.width,
+                             g_dialogGeometry.height);
+        XtVaSetValues(dialog, XmNx, x, XmNy, y, XmNwidth, g_dialogGeometry.width, XmNheight,
+                      g_dialogGeometry.height, NULL);
         return 4;
     }
-    XtVaGetValues(g_mainShell, XmNx, &x, XmNy, &y, XmNwidth, &width, NULL);
-    XtVaSetValues(dialog, XmNx, (Position)(x + width + 20), XmNy, y, NULL);
+    XtVaGetValues(dialog, XmNwidth, &width, XmNheight, &height, NULL);
+    XtVaGetValues(g_mainShell, XmNx, &x, XmNy, &y, XmNwidth, &mainWidth, XmNheight, &mainHeight,
+                  NULL);
+    besideX = (Position)(x + mainWidth + 20), besideY = y;
+    ExampleKeepOnMonitor(dialog, x + mainWidth / 2, y + mainHeight / 2, &besideX, &besideY, width,
+                         height);
+    XtVaSetValues(dialog, XmNx, besideX, XmNy, besideY, NULL);
     return 2;
 }
 

@@ -32,6 +32,8 @@
 #include <kivcolorsrvc/PluginSymbols.h>
 #include <kivcolorsrvc/XdefaultsDimension.h>
 
+#include "../monitors/monitors.h"
+
 using NKivExtColorSrvc::IKivColorSrvc;
 using NKivExtColorSrvc::IKivMenuService;
 using NKivExtColorSrvc::IKivPluginHost;
@@ -57,16 +59,29 @@ Widget g_mainShell = nullptr;
 
 }  // namespace
 
+// Both come back wholly on one monitor of the layout of now: the kept
+// geometry on the monitor of its centre (or the nearest, its own unplugged
+// since), the first open beside the main window on the main window's.
 extern "C" int GetXdefaultsWidgetDimension(const char*, const char*, Widget dialog, int) {
+    Dimension width = 0, height = 0;
+    XtVaGetValues(dialog, XmNwidth, &width, XmNheight, &height, nullptr);
     if (g_dialogGeometry.kept) {
-        XtVaSetValues(dialog, XmNx, g_dialogGeometry.x, XmNy, g_dialogGeometry.y, XmNwidth,
-                      g_dialogGeometry.width, XmNheight, g_dialogGeometry.height, nullptr);
+        Position x = g_dialogGeometry.x, y = g_dialogGeometry.y;
+        ExampleKeepOnMonitor(dialog, x + g_dialogGeometry.width / 2,
+                             y + g_dialogGeometry.height / 2, &x, &y, g_dialogGeometry.width,
+                             g_dialogGeometry.height);
+        XtVaSetValues(dialog, XmNx, x, XmNy, y, XmNwidth, g_dialogGeometry.width, XmNheight,
+                      g_dialogGeometry.height, nullptr);
         return 4;
     }
     Position x = 0, y = 0;
-    Dimension width = 0;
-    XtVaGetValues(g_mainShell, XmNx, &x, XmNy, &y, XmNwidth, &width, nullptr);
-    XtVaSetValues(dialog, XmNx, static_cast<Position>(x + width + 20), XmNy, y, nullptr);
+    Dimension mainWidth = 0, mainHeight = 0;
+    XtVaGetValues(g_mainShell, XmNx, &x, XmNy, &y, XmNwidth, &mainWidth, XmNheight, &mainHeight,
+                  nullptr);
+    Position besideX = static_cast<Position>(x + mainWidth + 20), besideY = y;
+    ExampleKeepOnMonitor(dialog, x + mainWidth / 2, y + mainHeight / 2, &besideX, &besideY, width,
+                         height);
+    XtVaSetValues(dialog, XmNx, besideX, XmNy, besideY, nullptr);
     return 2;
 }
 

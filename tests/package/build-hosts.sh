@@ -100,22 +100,23 @@ readelf -d "$work/pc_host_as_needed" | grep -q 'NEEDED.*libXm' ||
 [ -z "$(pkg-config --libs kivcolorsrvc)" ] ||
     { echo "kivcolorsrvc.pc links the plug-in: $(pkg-config --libs kivcolorsrvc)"; exit 1; }
 
-# An installed example host (NAME, its source SOURCE) copied out and built
-# with CMake and with its Makefile (pkg-config), into $work/NAME-cmake and
-# $work/NAME.
+# An installed example host (NAME, its source SOURCE) copied out with the
+# examples' shared helper, as the host guide says, and built with CMake and
+# with its Makefile (pkg-config), into $work/NAME-cmake and
+# $work/examples/NAME.
 build_example() {
     example=$(find "$prefix/share/doc" -type d -path "*/examples/$1")
     [ -f "$example/$2" ] || { echo "the example $1 is not installed"; exit 1; }
-    cp -r "$example" "$work/$1"
-    cmake -S "$work/$1" -B "$work/$1-cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+    [ -d "$work/examples" ] || cp -r "$(dirname "$example")" "$work/examples"
+    cmake -S "$work/examples/$1" -B "$work/$1-cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
     cmake --build "$work/$1-cmake" >/dev/null ||
         { echo "the installed example $1 does not build with CMake"; exit 1; }
-    make -s -C "$work/$1" PKG_CONFIG="$PKG_CONFIG" >/dev/null ||
+    make -s -C "$work/examples/$1" PKG_CONFIG="$PKG_CONFIG" >/dev/null ||
         { echo "the installed example $1 does not build with its Makefile"; exit 1; }
 }
 
 build_example minimal-host host.cpp
-for built in "$work/minimal-host-cmake/minimal-host" "$work/minimal-host/minimal-host"; do
+for built in "$work/minimal-host-cmake/minimal-host" "$work/examples/minimal-host/minimal-host"; do
     readelf -d "$built" | grep -q 'NEEDED.*libXm' ||
         { echo "$built does not keep Motif for the plug-in"; exit 1; }
     ! readelf -d "$built" | grep -q 'NEEDED.*kivcolorsrvc' ||

@@ -4,7 +4,8 @@
 #             ("host/files/UserFile.h"), as the build's one include
 #             directory finds it; the generated fallback resources and
 #             the palette's colour names are the two found below the build
-#             tree instead
+#             tree instead, and the examples' shared helper is found beside
+#             them, as their installed copies find it
 #   private   a header named *Private.h is the unexported half of the public
 #             header of the same name (colordlg/ColorDlgPrivate.h beside
 #             kivcolorsrvc/ColorDlg.h), and nothing else
@@ -33,6 +34,8 @@ includes)
     for file in $(printf '%s\n' "$mine" | grep -E '\.(c|cpp|h)$'); do
         for name in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file"); do
             case $name in host/app/FallbackResources.h | colordlg/PaletteColorNames.inc) continue ;; esac
+            # The installed examples find their shared helper beside them.
+            case $file:$name in examples/*:../monitors/monitors.h) continue ;; esac
             [ -f "$name" ] || complain "$file: #include \"$name\" is not a path from the project root"
         done
     done
