@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,11 @@ struct ScaleCase {
     std::vector<std::pair<const char*, const char*>> resources;
     int side;
 };
+
+// By its name: the record's padding is nothing to print.
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PaletteDialogScale : public PaletteDialog, public testing::WithParamInterface<ScaleCase> {};
 
