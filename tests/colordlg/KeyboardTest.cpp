@@ -231,6 +231,13 @@ TEST_F(Palette, EverySwatchsTipNamesItsColourOrTheNearest) {
 TEST_F(Palette, TheSwatchAKeyFocusesShowsItsTip) {
     Show({"*toolTipEnable: True", "*toolTipPostDelay: 100"});
     FocusDialog();
+    // The pointer away from every swatch (the focus stays where it was
+    // set): no hover tip may come up in between, however slow the run.
+    Screen* screen = DefaultScreenOfDisplay(app->Dpy());
+    app->MovePointer(WidthOfScreen(screen) - 1, HeightOfScreen(screen) - 1);
+    ASSERT_TRUE(app->PumpUntil([&] { return ToolTipShown() == nullptr; }));
+    app->Settle(300);  // past the hover tip's post delay
+    ASSERT_EQ(ToolTipShown(), nullptr);
     for (const auto& step : {std::pair<unsigned long, int>{XK_Right, 1}, {XK_Down, 9}}) {
         Press(step.first, Focused());
         ASSERT_EQ(Focused(), step.second);
