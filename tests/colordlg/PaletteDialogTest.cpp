@@ -195,7 +195,6 @@ TEST_P(PaletteDialogScale, SwatchesAreDrawnAtTheHostsScaleAndHandedOutAt20) {
         XrmPutStringResource(&db, resource.first, resource.second);
     kivtest::BtnClickRecorder listener;
     ShowAndWait(&listener);
-    app.Settle(100);
     const std::vector<Widget> buttons = Children(wColorDlg_PaletteForm);
     ASSERT_EQ(buttons.size(), 32u);
     const int side = GetParam().side;
@@ -208,20 +207,25 @@ TEST_P(PaletteDialogScale, SwatchesAreDrawnAtTheHostsScaleAndHandedOutAt20) {
         if (side == 20) {
             EXPECT_EQ(label, PixmapOf(i)) << "at scale 1 the swatch itself";
         }
-        // On screen: the colour fills a side-by-side square of the button.
+        // On screen: the colour fills a side-by-side square of the button
+        // (at least: a swatch of the frame's own grey counts more), once
+        // the button is painted.
         const kivtest::Rect at = app.RootGeometry(buttons[i]);
-        XImage* image =
-            XGetImage(app.Dpy(), XtWindow(buttons[i]), 0, 0, static_cast<unsigned>(at.width),
-                      static_cast<unsigned>(at.height), AllPlanes, ZPixmap);
-        ASSERT_NE(image, nullptr);
         const unsigned long colour =
             kivtest::Rgb(kPalette[i].red, kPalette[i].green, kPalette[i].blue);
         int count = 0;
-        for (int y = 0; y < static_cast<int>(at.height); ++y)
-            for (int x = 0; x < static_cast<int>(at.width); ++x)
-                count += XGetPixel(image, x, y) == colour;
-        XDestroyImage(image);
-        // At least the square (a swatch of the frame's own grey counts more).
+        app.PumpUntil([&] {
+            XImage* image =
+                XGetImage(app.Dpy(), XtWindow(buttons[i]), 0, 0, static_cast<unsigned>(at.width),
+                          static_cast<unsigned>(at.height), AllPlanes, ZPixmap);
+            if (image == nullptr) return false;
+            count = 0;
+            for (int y = 0; y < static_cast<int>(at.height); ++y)
+                for (int x = 0; x < static_cast<int>(at.width); ++x)
+                    count += XGetPixel(image, x, y) == colour;
+            XDestroyImage(image);
+            return count >= side * side;
+        });
         EXPECT_GE(count, side * side);
     }
     ClickAndWait(buttons[10], listener, 1);
