@@ -71,9 +71,8 @@ static void Picked(Widget shell, XtPointer data, XtPointer call) {
     g.pixel = cb->color.pixel;
     /* The label takes the colour by the swatch's own pixel. */
     XtVaSetValues(g.label, XmNbackground, cb->color.pixel, NULL);
-    printf("%s: picked %s %04x %04x %04x by %s\n", g.name, cb->rgb, cb->color.red,
-           cb->color.green, cb->color.blue,
-           cb->event != NULL && cb->event->type == ButtonRelease ? "a click" : "?");
+    printf("%s: picked %s %04x %04x %04x by %s\n", g.name, cb->rgb, cb->color.red, cb->color.green,
+           cb->color.blue, cb->event != NULL && cb->event->type == ButtonRelease ? "a click" : "?");
 }
 
 static void Hidden(Widget shell, XtPointer data, XtPointer call) {
@@ -81,7 +80,9 @@ static void Hidden(Widget shell, XtPointer data, XtPointer call) {
     (void)shell, (void)data;
     ++g.hidden;
     printf("%s: hidden by %s\n", g.name,
-           cb->event == NULL ? "a call" : cb->event->type == KeyPress ? "a key" : "?");
+           cb->event == NULL             ? "a call"
+           : cb->event->type == KeyPress ? "a key"
+                                         : "?");
 }
 
 static void TimedOut(XtPointer data, XtIntervalId* id) {
@@ -99,12 +100,30 @@ static int PumpUntil(XtAppContext app, const int* count, int want) {
     return *count >= want;
 }
 
-/* Lets the server and the toolkit catch up (a map, a repaint). */
-static void Settle(XtAppContext app) {
-    XSync(XtDisplay(g.top), False);
-    XtAppAddTimeOut(app, 300, TimedOut, NULL);
-    g.timedOut = 0;
-    while (!g.timedOut) XtAppProcessEvent(app, XtIMAll);
+/* Pumps until `done(w)` holds, asking again every 20 ms; the bound only
+ * turns a hang into a failure. */
+static int WaitFor(XtAppContext app, int (*done)(Widget), Widget w) {
+    int waited = 0;
+    for (;;) {
+        XSync(XtDisplay(g.top), False);
+        while (XtAppPending(app) != 0) XtAppProcessEvent(app, XtIMAll);
+        if (done(w)) return 1;
+        if (waited >= 20000) return 0;
+        g.timedOut = 0;
+        XtAppAddTimeOut(app, 20, TimedOut, NULL);
+        while (!g.timedOut) XtAppProcessEvent(app, XtIMAll);
+        waited += 20;
+    }
+}
+
+static int Viewable(Widget w) {
+    XWindowAttributes attributes;
+    return XtIsRealized(w) && XGetWindowAttributes(XtDisplay(w), XtWindow(w), &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+static int ShowsThePick(Widget w) {
+    return ScreenPixel(w, 0) == g.pixel;
 }
 
 EXPORT int PickerModuleOpen(Widget top, const char* plugin, const char* name) {
@@ -142,7 +161,6 @@ EXPORT int PickerModuleRun(XtAppContext app) {
         printf("%s: show: %s\n", g.name, KivPickerErrorText(g.picker));
         return 1;
     }
-    Settle(app);
     shell = XtNameToWidget(g.top, "wColorDlg_Shell");
     swatch = XtNameToWidget(g.top, "*wColorDlg_PaletteForm");
     if (shell == NULL || swatch == NULL) return 1;
@@ -153,6 +171,7 @@ EXPORT int PickerModuleRun(XtAppContext app) {
         if (count != 32) return 1;
         swatch = children[27]; /* 70 130 180 */
     }
+    if (!WaitFor(app, Viewable, swatch)) return 1;
     XtVaGetValues(swatch, XmNwidth, &width, XmNheight, &height, NULL);
     XtTranslateCoords(swatch, (Position)(width / 2), (Position)(height / 2), &x, &y);
     XTestFakeMotionEvent(dpy, -1, x, y, 0);
@@ -160,7 +179,7 @@ EXPORT int PickerModuleRun(XtAppContext app) {
     XTestFakeButtonEvent(dpy, 1, False, 0);
     XFlush(dpy);
     if (!PumpUntil(app, &g.picked, 1)) return 1;
-    Settle(app);
+    WaitFor(app, ShowsThePick, g.label); /* its repaint */
     printf("%s: pixel is the swatch's on screen: %s, the label's: %s\n", g.name,
            g.pixel == ScreenPixel(swatch, 1) ? "yes" : "no",
            g.pixel == ScreenPixel(g.label, 0) ? "yes" : "no");
