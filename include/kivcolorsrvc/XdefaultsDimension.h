@@ -1,5 +1,8 @@
 // Geometry functions that the HOST application must define and export (link
 // the host with -rdynamic). The library calls them; it never defines them.
+// A host on the C face (<kivcolorsrvc/kivpicker.h>) may give its picker two
+// hooks instead (KivPickerSetGeometry): the C face's scope library then
+// defines these and forwards them.
 #ifndef KIVCOLORSRVC_XDEFAULTSDIMENSION_H
 #define KIVCOLORSRVC_XDEFAULTSDIMENSION_H
 
