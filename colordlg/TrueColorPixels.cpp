@@ -1,18 +1,11 @@
 // The server's TrueColor composition, in the client (TrueColorPixels.h).
 #include "colordlg/TrueColorPixels.h"
 
+#include "common/ChannelMask.h"
+
 namespace NColorDlg {
 
 namespace {
-
-int Shift(unsigned long mask) {
-    int shift = 0;
-    while (mask != 0 && (mask & 1) == 0) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
 
 // Entry `i` of a channel's ramp of `top` + 1 entries, quantised to the
 // bits per RGB value as the server initialises it.
@@ -30,7 +23,7 @@ int BitsPerRgb(const Visual* visual) {
 
 int ChannelWidth(unsigned long mask) {
     if (mask == 0) return 0;
-    mask >>= Shift(mask);
+    mask >>= NKivChannel::MaskShift(mask);
     int width = 0;
     while (mask & 1) {
         mask >>= 1;
@@ -84,7 +77,8 @@ unsigned long ComposePixel(const Visual* visual, unsigned short red, unsigned sh
     const unsigned short components[3] = {red, green, blue};
     unsigned long pixel = 0;
     for (int c = 0; c < 3; ++c)
-        pixel |= ChannelValue(components[c], ChannelWidth(masks[c]), bits) << Shift(masks[c]);
+        pixel |= ChannelValue(components[c], ChannelWidth(masks[c]), bits)
+                 << NKivChannel::MaskShift(masks[c]);
     return pixel;
 }
 

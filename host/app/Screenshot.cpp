@@ -7,21 +7,12 @@
 #include <png.h>
 #include <X11/Xutil.h>
 
+#include "common/ChannelMask.h"
 #include "host/files/UserFile.h"
 
 namespace kivhost {
 
 namespace {
-
-// The shift that brings a TrueColor channel mask down to its low bits.
-int Shift(unsigned long mask) {
-    int shift = 0;
-    while (mask != 0 && (mask & 1) == 0) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
 
 // Runs under libpng's setjmp: an encoding or write error longjmps out of
 // here, so nothing in this function owns anything to release.
@@ -30,8 +21,9 @@ void EncodeRows(png_structp png, png_infop info, XImage* image, png_byte* row) {
                  static_cast<png_uint_32>(image->height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const int rs = Shift(image->red_mask), gs = Shift(image->green_mask),
-              bs = Shift(image->blue_mask);
+    const int rs = NKivChannel::MaskShift(image->red_mask),
+              gs = NKivChannel::MaskShift(image->green_mask),
+              bs = NKivChannel::MaskShift(image->blue_mask);
     for (int y = 0; y < image->height; ++y) {
         for (int x = 0; x < image->width; ++x) {
             const unsigned long p = XGetPixel(image, x, y);
