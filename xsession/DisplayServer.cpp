@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace kivxsession {
 
 namespace {
@@ -30,6 +32,14 @@ std::string StartDisplayServer(ChildProcess& server, std::vector<std::string> ar
     }
     close(fds[0]);
     return number.empty() ? "" : ":" + number;
+}
+
+std::string NestedServer::Start(const char* hostScreen, std::vector<std::string> argv,
+                                std::string& error) {
+    const std::string host = host_.Start(error, hostScreen);
+    if (host.empty()) return "";
+    error.clear();
+    return StartDisplayServer(nested_, std::move(argv), {{"DISPLAY", host}});
 }
 
 }  // namespace kivxsession

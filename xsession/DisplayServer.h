@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "xsession/ChildProcess.h"
+#include "xsession/XvfbServer.h"
 
 namespace kivxsession {
 
@@ -16,6 +17,21 @@ namespace kivxsession {
 // within a bound. `server` owns the process.
 std::string StartDisplayServer(ChildProcess& server, std::vector<std::string> argv,
                                const std::vector<std::pair<std::string, std::string>>& env = {});
+
+// A nested server (Xephyr) in a private Xvfb of its own; both stop with it,
+// the nested one first.
+class NestedServer {
+  public:
+    // Starts the Xvfb with one screen of `hostScreen` (WxHxDEPTH), then
+    // `argv` on it, and returns the nested server's display. "" with
+    // `error` set where the Xvfb failed, or with `error` empty where the
+    // nested server cannot be run here.
+    std::string Start(const char* hostScreen, std::vector<std::string> argv, std::string& error);
+
+  private:
+    XvfbServer host_;
+    ChildProcess nested_;
+};
 
 }  // namespace kivxsession
 

@@ -19,4 +19,12 @@ Widget OpenApplicationShell(XtAppContext& app, const char* appClass, Dimension w
                              applicationShellWidgetClass, args, n);
 }
 
+Display* OpenXtDisplay(XtAppContext& app, const char* name, const char* appName,
+                       const char* appClass) {
+    XtToolkitInitialize();
+    app = XtCreateApplicationContext();
+    int argc = 0;
+    return XtOpenDisplay(app, name, appName, appClass, nullptr, 0, &argc, nullptr);
+}
+
 }  // namespace kivxsession

@@ -13,6 +13,12 @@ namespace kivxsession {
 Widget OpenApplicationShell(XtAppContext& app, const char* appClass, Dimension width,
                             Dimension height);
 
+// The display `name` opened by Xt for a new application context (the
+// toolkit initialised first), as `appName` of class `appClass`: a test's
+// own connection whose events go through Xt. Null where it cannot be opened.
+Display* OpenXtDisplay(XtAppContext& app, const char* name, const char* appName,
+                       const char* appClass);
+
 }  // namespace kivxsession
 
 #endif  // KIV_XSESSION_XTAPPLICATION_H

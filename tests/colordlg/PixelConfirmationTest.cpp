@@ -17,6 +17,7 @@
 #include "tests/support/Palette.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/RewritingProxy.h"
+#include "xsession/XtApplication.h"
 #include "xsession/XtInput.h"
 #include "xsession/XvfbServer.h"
 
@@ -47,12 +48,7 @@ class PixelConfirmation : public testing::Test {
         const std::string proxied = proxy_.Start(
             server, [](std::uint32_t pixel) { return pixel ^ 1u; }, error);
         ASSERT_FALSE(proxied.empty()) << error;
-        XtToolkitInitialize();
-        app_ = XtCreateApplicationContext();
-        int argc = 1;
-        char name[] = "kivconfirm";
-        char* argv[] = {name, nullptr};
-        dpy_ = XtOpenDisplay(app_, proxied.c_str(), name, "KivConfirm", nullptr, 0, &argc, argv);
+        dpy_ = kivxsession::OpenXtDisplay(app_, proxied.c_str(), "kivconfirm", "KivConfirm");
         ASSERT_NE(dpy_, nullptr);
         XSetErrorHandler(CountError);
         input_ = kivxsession::XtInput(app_, dpy_);

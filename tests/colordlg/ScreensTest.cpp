@@ -20,6 +20,7 @@
 #include "tests/support/DialogWidgets.h"
 #include "tests/support/Palette.h"
 #include "tests/support/Recorders.h"
+#include "xsession/XtApplication.h"
 #include "xsession/XtInput.h"
 #include "xsession/XvfbServer.h"
 
@@ -60,14 +61,9 @@ class Screens : public testing::TestWithParam<ScreenCase> {
         std::string error;
         const std::string display = server_.Start(error, c.screens);
         ASSERT_FALSE(display.empty()) << error;
-        XtToolkitInitialize();
-        app_ = XtCreateApplicationContext();
-        int argc = 1;
-        char name[] = "kivscreens";
-        char* argv[] = {name, nullptr};
-        const std::string name_ = display + "." + std::to_string(c.displayScreen);
-        dpy_ = XtOpenDisplay(app_, name_.c_str(), name, "KivScreens", nullptr, 0, &argc, argv);
-        ASSERT_NE(dpy_, nullptr) << name_;
+        const std::string screenName = display + "." + std::to_string(c.displayScreen);
+        dpy_ = kivxsession::OpenXtDisplay(app_, screenName.c_str(), "kivscreens", "KivScreens");
+        ASSERT_NE(dpy_, nullptr) << screenName;
         Screen* screen = ScreenOfDisplay(dpy_, c.shellScreen);
         Arg args[6];
         Cardinal n = 0;
@@ -84,7 +80,8 @@ class Screens : public testing::TestWithParam<ScreenCase> {
             XtSetArg(args[n], XmNdepth, c.shellDepth), ++n;
             XtSetArg(args[n], XmNcolormap, colormap), ++n;
         }
-        top_ = XtAppCreateShell(name, "KivScreens", applicationShellWidgetClass, dpy_, args, n);
+        top_ = XtAppCreateShell("kivscreens", "KivScreens", applicationShellWidgetClass, dpy_, args,
+                                n);
         XtRealizeWidget(top_);
         input_ = kivxsession::XtInput(app_, dpy_);
         ASSERT_TRUE(input_.PumpUntil([&] { return input_.IsOnScreen(top_); }));

@@ -128,13 +128,11 @@ TEST(TrueColorPixels, XvncAnswersWhatIsComposed) {
 }
 
 TEST(TrueColorPixels, XephyrAnswersWhatIsComposed) {
-    kivxsession::XvfbServer host;
+    kivxsession::NestedServer server;
     std::string error;
-    const std::string hostName = host.Start(error, "640x480x24");
-    ASSERT_FALSE(hostName.empty()) << error;
-    kivxsession::ChildProcess server;
-    const std::string name = kivxsession::StartDisplayServer(
-        server, {"Xephyr", "-screen", "320x240x16", "-nolisten", "tcp"}, {{"DISPLAY", hostName}});
+    const std::string name =
+        server.Start("640x480x24", {"Xephyr", "-screen", "320x240x16", "-nolisten", "tcp"}, error);
+    ASSERT_TRUE(!name.empty() || error.empty()) << error;
     if (name.empty()) GTEST_SKIP() << "no Xephyr here (xserver-xephyr)";
     ExpectTheServersPixels(name);
 }

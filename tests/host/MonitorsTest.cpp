@@ -16,9 +16,8 @@
 
 #include "host/geometry/Monitors.h"
 #include "tests/host/DemoDriver.h"
-#include "xsession/ChildProcess.h"
 #include "xsession/DisplayServer.h"
-#include "xsession/XvfbServer.h"
+#include "xsession/XtApplication.h"
 
 namespace {
 
@@ -72,22 +71,17 @@ void ShrinkScreen(Display* dpy, int width, int height, int monitorsSet) {
 }
 
 TEST(Monitors, XineramasTwoHeadsAreTwoMonitors) {
-    kivxsession::XvfbServer host;
+    kivxsession::NestedServer server;
     std::string error;
-    const std::string hostName = host.Start(error, "1400x600x24");
-    ASSERT_FALSE(hostName.empty()) << error;
-    kivxsession::ChildProcess server;
-    const std::string name = kivxsession::StartDisplayServer(
-        server,
+    const std::string name = server.Start(
+        "1400x600x24",
         {"Xephyr", "-screen", "640x480", "-screen", "640x480", "+xinerama", "-nolisten", "tcp"},
-        {{"DISPLAY", hostName}});
+        error);
+    ASSERT_TRUE(!name.empty() || error.empty()) << error;
     if (name.empty()) GTEST_SKIP() << "no Xephyr here (xserver-xephyr)";
     // An Xt display, as the demo's: its RANDR events go through Xt.
-    XtToolkitInitialize();
-    XtAppContext app = XtCreateApplicationContext();
-    int argc = 0;
-    Display* dpy =
-        XtOpenDisplay(app, name.c_str(), "monitors", "Monitors", nullptr, 0, &argc, nullptr);
+    XtAppContext app = nullptr;
+    Display* dpy = kivxsession::OpenXtDisplay(app, name.c_str(), "monitors", "Monitors");
     ASSERT_NE(dpy, nullptr);
     kivhost::FollowMonitors(dpy, nullptr);
     const std::vector<Area> monitors = kivhost::MonitorsOf(DefaultScreenOfDisplay(dpy));
