@@ -119,6 +119,17 @@ class DemoOnMonitors : public testing::Test {
         ASSERT_TRUE(demo_->AwaitClient("Color Selection", dialog)) << demo_->Err();
     }
 
+    // The dialog's frame wholly within `area`, once the demo has placed it.
+    testing::AssertionResult DialogComesWithin(Window dialog, const Area& area,
+                                               const std::string& what) {
+        kivtest::Outline frame;
+        testing::AssertionResult result = demo_->WaitFor(what, [&] {
+            frame = demo_->Frame(dialog);
+            return Within(frame, area);
+        });
+        return result ? result : result << ": " << Describe(frame) << " " << demo_->Err();
+    }
+
     void Quit() {
         demo_->Key(XK_q, XK_Control_L);
         int status = -1;
@@ -139,11 +150,7 @@ TEST_F(DemoOnMonitors, TheFirstOpenIsWhollyOnTheMonitorOfTheParentsCentre) {
     Window dialog = None;
     OpenPicker(300, 100, dialog);
     ASSERT_LT(mainFrame_.x + mainFrame_.width / 2, 800) << Describe(mainFrame_);
-    kivtest::Outline frame;
-    EXPECT_TRUE(demo_->WaitFor("the dialog wholly on the left monitor", [&] {
-        frame = demo_->Frame(dialog);
-        return Within(frame, kLeft);
-    })) << Describe(frame);
+    EXPECT_TRUE(DialogComesWithin(dialog, kLeft, "the dialog wholly on the left monitor"));
     Quit();
 }
 
@@ -154,11 +161,7 @@ TEST_F(DemoOnMonitors, AGeometrySavedWhereNoMonitorIsComesBackOnTheNearest) {
         << "vorbenix.ColorDialog.x: 1200\nvorbenix.ColorDialog.y: 700\n";
     Window dialog = None;
     OpenPicker(40, 40, dialog);
-    kivtest::Outline frame;
-    EXPECT_TRUE(demo_->WaitFor("the dialog wholly on the right monitor", [&] {
-        frame = demo_->Frame(dialog);
-        return Within(frame, kRight);
-    })) << Describe(frame);
+    EXPECT_TRUE(DialogComesWithin(dialog, kRight, "the dialog wholly on the right monitor"));
     Quit();
 }
 
@@ -169,18 +172,10 @@ TEST_F(DemoOnMonitors, AShrinkWhileShownBringsTheDialogBack) {
         << "vorbenix.ColorDialog.x: 1250\nvorbenix.ColorDialog.y: 60\n";
     Window dialog = None;
     OpenPicker(40, 40, dialog);
-    kivtest::Outline frame;
-    ASSERT_TRUE(demo_->WaitFor("the dialog on the right monitor", [&] {
-        frame = demo_->Frame(dialog);
-        return Within(frame, kRight);
-    })) << Describe(frame);
+    ASSERT_TRUE(DialogComesWithin(dialog, kRight, "the dialog on the right monitor"));
     ShrinkScreen(session_.dpy, 1024, 768, 2);
-    EXPECT_TRUE(demo_->WaitFor("the dialog back on the screen that is left",
-                               [&] {
-                                   frame = demo_->Frame(dialog);
-                                   return Within(frame, {0, 0, 1024, 768});
-                               }))
-        << Describe(frame) << demo_->Err();
+    EXPECT_TRUE(
+        DialogComesWithin(dialog, {0, 0, 1024, 768}, "the dialog back on the screen that is left"));
     // Still the dialog: a click picks.
     demo_->PointerAt(dialog, 14, 14);
     demo_->Click();
