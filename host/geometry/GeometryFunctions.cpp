@@ -158,9 +158,7 @@ void kivhost::KeepDialogOnMonitors(Display* dpy) {
     const Area outline = {frame.x, frame.y, frame.width, frame.height};
     const Area whole = {0, 0, WidthOfScreen(screen), HeightOfScreen(screen)};
     bool onSome = false;
-    for (const Area& m : MonitorsOf(screen))
-        onSome = onSome || (outline.x < m.x + m.width && m.x < outline.x + outline.width &&
-                            outline.y < m.y + m.height && m.y < outline.y + outline.height);
+    for (const Area& m : MonitorsOf(screen)) onSome = onSome || m.Overlap(outline) > 0;
     if (onSome && whole.Contains(outline)) return;
     WidgetGeometry d;
     d.x = frame.PlaceX();

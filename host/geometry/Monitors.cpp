@@ -102,14 +102,6 @@ int Distance(const Area& a, const Area& b) {
     return dx * dx + dy * dy;
 }
 
-long Overlap(const Area& a, const Area& b) {
-    const int left = a.x > b.x ? a.x : b.x;
-    const int right = a.x + a.width < b.x + b.width ? a.x + a.width : b.x + b.width;
-    const int top = a.y > b.y ? a.y : b.y;
-    const int bottom = a.y + a.height < b.y + b.height ? a.y + a.height : b.y + b.height;
-    return right > left && bottom > top ? static_cast<long>(right - left) * (bottom - top) : 0;
-}
-
 }  // namespace
 
 void FollowMonitors(Display* dpy, void (*changed)(Display* dpy)) {
@@ -150,7 +142,7 @@ Area MonitorFor(Screen* screen, const Area& area) {
     long bestOverlap = -1;
     int bestDistance = 0;
     for (const Area& m : monitors) {
-        const long overlap = Overlap(m, area);
+        const long overlap = m.Overlap(area);
         const int distance = Distance(m, area);
         if (overlap > bestOverlap ||
             (overlap == 0 && bestOverlap == 0 && distance < bestDistance)) {

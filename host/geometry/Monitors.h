@@ -18,6 +18,14 @@ struct Area {
     bool Contains(const Area& o) const {
         return o.x >= x && o.y >= y && o.x + o.width <= x + width && o.y + o.height <= y + height;
     }
+    // The pixels `o` shares with this area.
+    long Overlap(const Area& o) const {
+        const int left = x > o.x ? x : o.x;
+        const int right = x + width < o.x + o.width ? x + width : o.x + o.width;
+        const int top = y > o.y ? y : o.y;
+        const int bottom = y + height < o.y + o.height ? y + height : o.y + o.height;
+        return right > left && bottom > top ? static_cast<long>(right - left) * (bottom - top) : 0;
+    }
 };
 
 // Reads the layout of `dpy`'s default screen and follows it from then on;
