@@ -169,6 +169,13 @@ void ColorDlg_EndDialog(End end, Display* display) {
     const bool onThisDisplay =
         built && (display == nullptr || XtDisplay(wColorDlg_Shell) == display);
     if (onThisDisplay) {
+        // Gone with its parent: the host's widgets that go with it are
+        // remembered, so that a host handing one out again is refused
+        // without the widget being touched.
+        if (end == End::kShellDestroyed)
+            for (Widget w = XtParent(wColorDlg_Shell); w != nullptr && w->core.being_destroyed;
+                 w = XtParent(w))
+                NKivFollow::RememberGone(w);
         DetachCallbacks();
         DropXftDrawContexts();
         // At unload the dialog object, which goes first, has saved it.

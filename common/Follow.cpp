@@ -233,6 +233,12 @@ bool FollowParent(void* owner, Widget widget, EndFn fn) {
     return Add(owner, widget, XtDisplayOfObject(widget), fn, true);
 }
 
+void RememberGone(Widget widget) {
+    if (widget == nullptr) return;
+    Display* display = XtDisplayOfObject(widget);
+    if (Watch(display)) RememberGoneOn(widget, display);
+}
+
 bool IsGone(Widget widget) {
     for (Gone* g = g_gone; g != nullptr; g = g->next)
         if (g->widget == widget) return true;

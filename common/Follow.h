@@ -39,6 +39,10 @@ bool FollowWidget(void* owner, Widget widget, EndFn fn);
 // Handing a widget over is the host's word that it lives: it is no longer
 // taken for gone.
 bool FollowParent(void* owner, Widget widget, EndFn fn);
+// Remembers `widget`, which Xt is destroying, as gone as FollowParent does:
+// for the host's widgets the library saw go without following them (those
+// the dialog's shell goes down with).
+void RememberGone(Widget widget);
 // Whether `widget` is a parent seen destroyed (above); reads no memory of it.
 bool IsGone(Widget widget);
 

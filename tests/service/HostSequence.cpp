@@ -381,6 +381,7 @@ class Host {
             return false;
         }
         input_ = kivxsession::XtInput(app_, dpy_);
+        XtAddCallback(XtHooksOfDisplay(dpy_), XtNcreateHook, OnWidgetCreated, this);
         XtSetMultiClickTime(dpy_, 1);
         XrmDatabase db = XtDatabase(dpy_);
         if (wmDestroys_) XrmPutLineResource(&db, "*wColorDlg_Shell.deleteResponse: destroy");
@@ -390,6 +391,16 @@ class Host {
         base_ = ClientResources(dpy_, anchor_);
         seenPixmaps_.clear();
         return true;
+    }
+
+    // A widget made at the address the menu still names (Motif's, or the
+    // host's own) turns the stale pointer into a live widget the plug-in
+    // cannot tell from one handed over: the host's fault alone.
+    static void OnWidgetCreated(Widget, XtPointer self, XtPointer callData) {
+        auto* host = static_cast<Host*>(self);
+        if (static_cast<XtCreateHookData>(callData)->widget == host->host_.menu.parent &&
+            host->ParentOf(static_cast<Widget>(host->host_.menu.parent)) == nullptr)
+            host->host_.menu.parent = nullptr;
     }
 
     // Motif's per-display and per-screen objects come with its first
@@ -505,7 +516,12 @@ class Host {
                 break;
             }
         if (objectParent_ == shell) objectParent_ = nullptr;
-        if (serviceParent_ == shell) parentGone_ = true;
+        // Only live widgets are kept: a parent made later at a destroyed
+        // one's address is another widget, which the service never had.
+        if (serviceParent_ == shell) {
+            parentGone_ = true;
+            serviceParent_ = nullptr;
+        }
     }
 
     //----- the moves
@@ -592,8 +608,8 @@ class Host {
         way_ = Way::kService;
         if (ServiceAsksAgain()) {
             Widget answer = static_cast<Widget>(host_.menu.parent);
-            serviceParent_ = answer;
             objectParent_ = ParentOf(answer) != nullptr ? answer : nullptr;
+            serviceParent_ = objectParent_;
             parentGone_ = answer != nullptr && objectParent_ == nullptr;
             serviceHasNone_ = answer == nullptr;
         }
@@ -974,7 +990,7 @@ class Host {
     bool reopened_ = false;
     FakePluginHost host_;
     Widget objectParent_ = nullptr;   // what the dialog object was last given
-    Widget serviceParent_ = nullptr;  // what the service last had of the menu
+    Widget serviceParent_ = nullptr;  // the live parent the service last had of the menu
     bool parentGone_ = false;         // ... and the host has destroyed it
     bool serviceHasNone_ = false;     // the menu had none to give it
 

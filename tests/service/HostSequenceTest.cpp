@@ -47,7 +47,7 @@ TEST(HostSequenceGiven, PlaysThrough) {
 class HostSequence : public testing::TestWithParam<int> {};
 
 TEST_P(HostSequence, EverySeedPlaysThrough) {
-    const int seeds = EnvOr("KIV_SEQUENCE_SEEDS", UnderValgrind() ? 4 : 40);
+    const int seeds = EnvOr("KIV_SEQUENCE_SEEDS", UnderValgrind() ? 4 : 80);
     const int length = EnvOr("KIV_SEQUENCE_LENGTH", 30);
     const int first = EnvOr("KIV_SEQUENCE_FIRST", 1) + GetParam() * seeds;
     for (int seed = first; seed < first + seeds; ++seed) {
@@ -98,6 +98,12 @@ const Named kNamed[] = {
      "new-parent:1 load:0 init:0 launch-service:0 click:1 destroy-parent:0 new-parent:4 "
      "launch-service:0 click:2 destroy-parent:0 new-parent:7 launch-service:0 click:3 "
      "destroy-parent:0"},
+    {"TheMenuHandsOutTheDestroyedParentOfAPlainDialog",
+     "new-parent:0 load:0 init:0 destroy-parent:0 new-parent:3 launch-plain:0 destroy-parent:0 "
+     "launch-service:0"},
+    {"ThePlainDialogsParentDestroyedAndAPlainLaunchInOneCallback",
+     "new-parent:0 load:0 init:0 destroy-parent:0 new-parent:3 launch-plain:0 "
+     "click:0[destroy-parent:0,launch-plain:0] launch-service:0"},
 };
 
 class NamedSequence : public testing::TestWithParam<Named> {};
