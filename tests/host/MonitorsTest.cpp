@@ -119,6 +119,12 @@ class DemoOnMonitors : public testing::Test {
         ASSERT_TRUE(demo_->AwaitClient("Color Selection", dialog)) << demo_->Err();
     }
 
+    // The dialog's position as the demo saved it at an earlier close.
+    void SaveDialogPosition(int x, int y) {
+        std::ofstream(session_.dir + "/Xdefaults")
+            << "vorbenix.ColorDialog.x: " << x << "\nvorbenix.ColorDialog.y: " << y << "\n";
+    }
+
     // The dialog's frame wholly within `area`, once the demo has placed it.
     testing::AssertionResult DialogComesWithin(Window dialog, const Area& area,
                                                const std::string& what) {
@@ -157,8 +163,7 @@ TEST_F(DemoOnMonitors, TheFirstOpenIsWhollyOnTheMonitorOfTheParentsCentre) {
 // Saved where no monitor is now (below the short right one): back wholly on
 // the nearest, the right one.
 TEST_F(DemoOnMonitors, AGeometrySavedWhereNoMonitorIsComesBackOnTheNearest) {
-    std::ofstream(session_.dir + "/Xdefaults")
-        << "vorbenix.ColorDialog.x: 1200\nvorbenix.ColorDialog.y: 700\n";
+    SaveDialogPosition(1200, 700);
     Window dialog = None;
     OpenPicker(40, 40, dialog);
     EXPECT_TRUE(DialogComesWithin(dialog, kRight, "the dialog wholly on the right monitor"));
@@ -168,8 +173,7 @@ TEST_F(DemoOnMonitors, AGeometrySavedWhereNoMonitorIsComesBackOnTheNearest) {
 // Shown on the right of a wide screen, then the screen shrinks under it (a
 // laptop undocked): RANDR's event brings it back onto what is left.
 TEST_F(DemoOnMonitors, AShrinkWhileShownBringsTheDialogBack) {
-    std::ofstream(session_.dir + "/Xdefaults")
-        << "vorbenix.ColorDialog.x: 1250\nvorbenix.ColorDialog.y: 60\n";
+    SaveDialogPosition(1250, 60);
     Window dialog = None;
     OpenPicker(40, 40, dialog);
     ASSERT_TRUE(DialogComesWithin(dialog, kRight, "the dialog on the right monitor"));
